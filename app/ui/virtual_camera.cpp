@@ -29,7 +29,7 @@ TVirtualCamera::TVirtualCamera(const QString& folder) : FFolder(folder) {
 }
 
 QString TVirtualCamera::Name() const {
-    return QStringLiteral("Virtual camera (%1)").arg(FFolder);
+    return QStringLiteral("Virtual camera (%1)").arg(QDir(FFolder).dirName());
 }
 
 void TVirtualCamera::Start(QVideoSink* sink) {
