@@ -24,13 +24,6 @@ TCameraCapture::~TCameraCapture() {
     Stop();
 }
 
-int TCameraCapture::PreviewHeight(int frameWidth, int frameHeight) {
-    if (frameWidth <= 0) {
-        return FALLBACK_PREVIEW_HEIGHT;
-    }
-    return frameHeight * PREVIEW_WIDTH / frameWidth; // integer division truncates towards zero
-}
-
 void TCameraCapture::Start() {
     FVideoDevice = -1;
     FDevices.clear();

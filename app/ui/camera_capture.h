@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/cycle/cycle_services.h"
+#include "app/cycle/preview_size.h"
 #include "app/ui/virtual_camera.h"
 
 #include <QCamera>
@@ -30,9 +31,6 @@ namespace pavonis {
 class TCameraCapture : public QObject, public IFrameSource {
     Q_OBJECT
 public:
-    static constexpr int PREVIEW_WIDTH = 300;
-    static constexpr int FALLBACK_PREVIEW_HEIGHT = 225;
-
     // The list and the preview belong to the window; the virtual camera (may be null) is taken over.
     TCameraCapture(QListWidget& listBox, QVideoWidget& preview,
                    std::unique_ptr<TVirtualCamera> virtualCamera);
@@ -42,9 +40,6 @@ public:
     void Stop() override;
     bool HasDevices() const override { return !FDevices.empty(); }
     TBitmap GrabFrame() override;
-
-    // Preview height for a frame size: height * 300 / width, truncated; the fallback for a width of 0.
-    static int PreviewHeight(int frameWidth, int frameHeight);
 
     int32_t VideoDevice() const { return FVideoDevice; }
 

@@ -124,8 +124,8 @@ void TFormPavonis::BuildLayout() {
     VideoWindow1 = new QVideoWidget(FPreviewHolder);
     VideoWindow1->move(0, 0);
     VideoWindow1->setStyleSheet(QStringLiteral("background: black;"));
-    FPreviewHolder->setFixedSize(300, TCameraCapture::FALLBACK_PREVIEW_HEIGHT);
-    VideoWindow1->setFixedSize(300, TCameraCapture::FALLBACK_PREVIEW_HEIGHT);
+    FPreviewHolder->setFixedSize(PREVIEW_WIDTH, FALLBACK_PREVIEW_HEIGHT);
+    VideoWindow1->setFixedSize(PREVIEW_WIDTH, FALLBACK_PREVIEW_HEIGHT);
     scrollBox1->setWidget(FPreviewHolder);
     scrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     bottom->addWidget(scrollBox1, 1);
