@@ -8,6 +8,8 @@
 #   no_symbol_fails  frames without a symbol; about one second after F10 the
 #                    failure line is logged and the error sound requested
 #   typing_is_exact  lower case, punctuation and non-ASCII text arrives unchanged
+#   hot_key_taken    a second window cannot take F10 and says so in its log pane;
+#                    F10 still scans in the first one
 #
 # The window's log pane and sound requests are read from the X properties
 # _PAVONIS_LOG and _PAVONIS_SOUNDS of its window. Exit 77 = skipped.
@@ -68,11 +70,14 @@ pane() { "$probe" property "$pavonis_window" _PAVONIS_LOG; }
 sounds() { "$probe" property "$pavonis_window" _PAVONIS_SOUNDS; }
 instructions_shown() { pane | grep -q 'キーを押します。'; }
 
+# Starts a window (log file name in $2, default pavonis) and makes it the one pane/sounds read.
 start_pavonis() {
-    "$pavonis" --virtual-camera "$1" >"$work/pavonis.log" 2>&1 &
-    pids+=($!)
-    wait_for 30 has_window ZelPavonis || fail "the scanner window did not appear"
-    pavonis_window=$(window_named ZelPavonis)
+    "$pavonis" --virtual-camera "$1" >"$work/${2:-pavonis}.log" 2>&1 &
+    local pid=$!
+    pids+=($pid)
+    pavonis_of_pid() { [ -n "$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' 2>/dev/null)" ]; }
+    wait_for 30 pavonis_of_pid || fail "the scanner window did not appear"
+    pavonis_window=$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' | head -n 1)
     wait_for 10 instructions_shown || fail "the log pane shows no instructions"
     sleep 0.5 # the virtual camera delivers its first frames
 }
@@ -127,6 +132,21 @@ typing_is_exact)
     text='Mixed case: abc xyz; ~!@#^&*()_={}[]|\:"<>,.?/`'"'"' äöüß é € 日本語 Ωж'
     start_receiver
     "$probe" type "$text" >"$work/typist.log" 2>&1 || fail "typing failed"
+    wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
+    ;;
+hot_key_taken)
+    text='FIRST'
+    mkdir "$work/frames"
+    zint -b CODE39 -d "$text" --scale=1 --height=60 --whitesp=40 --vwhitesp=80 -o "$work/frames/01.png" >/dev/null
+    start_pavonis "$work/frames"
+    first_window=$pavonis_window
+    pane | grep -q 'F10」キーを登録できません' && fail "the first window could not take F10"
+    start_pavonis "$work/frames" second
+    pane | grep -Fxq '「F10」キーを登録できませんでした。他のアプリが使用中です。' ||
+        fail "the second window does not report the taken hot key: $(pane)"
+    pavonis_window=$first_window
+    start_receiver
+    xdotool key F10
     wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
     ;;
 *)
