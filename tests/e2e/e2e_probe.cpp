@@ -73,8 +73,7 @@ int type(const char* text) {
     return 0;
 }
 
-int blank(int argc, char* argv[]) {
-    QGuiApplication application(argc, argv);
+int blank(char* argv[]) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
     image.fill(QColor(0x90, 0x8a, 0x84));
     return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
@@ -102,7 +101,7 @@ int main(int argc, char* argv[]) {
             return type(argv[2]);
         }
         if (command == "blank" && argc == 5) {
-            return blank(argc, argv);
+            return blank(argv);
         }
         if (command == "screenshot" && argc == 4) {
             return screenshot(argc, argv);

@@ -19,9 +19,9 @@ case_name=$1
 pavonis=$2
 probe=$3
 
-for tool in Xvfb xdotool zint; do
+for tool in Xvfb xdotool xprop zint; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/deps installs xvfb, xdotool and zint)"
+        echo "SKIP: $tool is not installed (scripts/deps installs xvfb, xdotool, x11-utils and zint)"
         exit 77
     fi
 done
@@ -54,6 +54,11 @@ wait_for() {
 }
 
 now_ms() { date +%s%3N; }
+
+# The time-out timer shares its thread with the scans: when they are slow (sanitizer
+# builds, a busy machine) it fires late. PAVONIS_E2E_SLOW widens the allowance.
+late_ms=3000
+[ -n "${PAVONIS_E2E_SLOW-}" ] && late_ms=8000
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -116,17 +121,24 @@ no_symbol_fails)
     start_pavonis "$work/frames"
     start_receiver
     failure_logged() { pane | grep -Fxq 'バーコード読取失敗。'; }
+    # xprop reports each change of the sound requests as it happens: stamp them on arrival.
+    stdbuf -oL xprop -spy -id "$pavonis_window" _PAVONIS_SOUNDS 2>/dev/null |
+        while IFS= read -r line; do echo "$(now_ms) $line"; done >"$work/sounds.spy" &
+    pids+=($!)
+    sleep 0.5
     start=$(now_ms)
     xdotool key F10
-    wait_for 15 failure_logged || fail "no failure line after F10: $(pane)"
-    elapsed=$(($(now_ms) - start))
-    [ "$elapsed" -ge 900 ] || fail "failure after $elapsed ms, expected about one second"
-    [ "$elapsed" -le 5000 ] || fail "failure after $elapsed ms, expected about one second"
+    error_sound_heard() { grep -q 'dialog-error' "$work/sounds.spy"; }
+    wait_for 15 error_sound_heard || fail "no error sound requested after F10: '$(sounds)'"
+    elapsed=$(($(grep -m 1 'dialog-error' "$work/sounds.spy" | cut -d ' ' -f 1) - start))
+    [ "$elapsed" -ge 900 ] || fail "error sound after $elapsed ms, expected about one second"
+    [ "$elapsed" -le "$late_ms" ] || fail "error sound after $elapsed ms, expected about one second"
+    wait_for 5 failure_logged || fail "no failure line after F10: $(pane)"
     [ "$(sounds)" = $'dialog-error' ] || fail "sounds: '$(sounds)', expected one dialog-error"
     sleep 1.2
     [ "$(pane | grep -Fxc 'バーコード読取失敗。')" = 1 ] || fail "more than one failure line"
     [ -z "$(received)" ] || fail "the receiver got '$(received)'"
-    echo "failure line after $elapsed ms"
+    echo "error sound and failure line $elapsed ms after F10"
     ;;
 typing_is_exact)
     text='Mixed case: abc xyz; ~!@#^&*()_={}[]|\:"<>,.?/`'"'"' äöüß é € 日本語 Ωж'
