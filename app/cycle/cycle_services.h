@@ -1,0 +1,94 @@
+// What the scan cycle needs from the platform, as small interfaces.
+//
+// The cycle (scan_cycle.h) relies only on the effects stated here, so the same
+// rules run behind the Qt/X11 layer and behind the fakes of the unit tests.
+// Every call happens on the one user-interface thread.
+#pragma once
+
+#include "app/cycle/keystroke_plan.h"
+#include "engine/common/bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pavonis {
+
+// The global hot key F10 (no modifiers) and the identifier it is registered under.
+class IHotKeyService {
+public:
+    virtual ~IHotKeyService() = default;
+    // An identifier made from the name; the same name gives the same identifier. 0 on failure.
+    virtual uint32_t AddAtom(const std::u16string& name) = 0;
+    // Drops one reference to the identifier (a no-op where identifiers live for the session).
+    virtual void DeleteAtom(uint32_t atom) = 0;
+    // Grabs F10 globally; its presses then arrive as TScanCycle::WMHotKey(id).
+    // False when the key could not be taken (another program holds it).
+    virtual bool RegisterHotKey(uint32_t id) = 0;
+    virtual void UnregisterHotKey(uint32_t id) = 0;
+};
+
+// A repeating timer whose handler runs on the user-interface thread; enabling restarts the count.
+class ITimer {
+public:
+    virtual ~ITimer() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+};
+
+// The read-only log pane.
+class ILogPane {
+public:
+    virtual ~ILogPane() = default;
+    virtual void Clear() = 0;
+    virtual void AppendLine(const std::u16string& line) = 0;
+};
+
+// System sounds by message-beep type.
+enum class TBeepType : uint32_t {
+    MB_OK = 0,         // success ("complete")
+    MB_ICONERROR = 16, // error ("dialog-error")
+};
+
+class ISoundPlayer {
+public:
+    virtual ~ISoundPlayer() = default;
+    virtual void MessageBeep(TBeepType type) = 0;
+};
+
+// The camera: device list, preview and the latest frame.
+class IFrameSource {
+public:
+    virtual ~IFrameSource() = default;
+    // Lists the devices and starts the preview of the first one (if any).
+    virtual void Start() = 0;
+    // Stops the preview and releases the capture.
+    virtual void Stop() = 0;
+    virtual bool HasDevices() const = 0;
+    // The latest frame as a 24-bit BGR bitmap; empty (0 x 0) before the first frame arrived.
+    virtual TBitmap GrabFrame() = 0;
+};
+
+// The recognition engine: a frame in, the decoded text (or nothing) out. May throw.
+class IFrameScanner {
+public:
+    virtual ~IFrameScanner() = default;
+    virtual std::optional<std::u16string> Scan(const TBitmap& frame) = 0;
+};
+
+// Synthetic keyboard input to the active window; returns when the last key is released.
+class IKeyInjector {
+public:
+    virtual ~IKeyInjector() = default;
+    virtual void SendKeys(const std::vector<TKeyStep>& plan) = 0;
+};
+
+// Shows the text of an error raised during a tick without stopping the cycle.
+class IErrorReporter {
+public:
+    virtual ~IErrorReporter() = default;
+    virtual void ShowError(const std::string& message) = 0;
+};
+
+} // namespace pavonis

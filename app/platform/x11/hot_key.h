@@ -1,0 +1,48 @@
+// TX11HotKey: F10 grabbed globally on the root window of an xcb connection.
+//
+// The identifier is the X atom interned from the given name (the same name
+// gives the same atom for the life of the server, so deleting is a no-op).
+// F10 is grabbed with no modifiers and with the CapsLock/NumLock variants, so
+// lock keys do not hide it. A grab refused by the server (BadAccess: another
+// client holds F10) makes RegisterHotKey return false. The owner feeds every
+// xcb event to HotKeyPressed, which tells whether it is a press of our F10.
+#pragma once
+
+#include "app/cycle/cycle_services.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <xcb/xcb.h>
+
+namespace pavonis::x11 {
+
+class TX11HotKey : public IHotKeyService {
+public:
+    TX11HotKey(xcb_connection_t* connection, xcb_window_t root);
+    ~TX11HotKey() override;
+    TX11HotKey(const TX11HotKey&) = delete;
+    TX11HotKey& operator=(const TX11HotKey&) = delete;
+
+    uint32_t AddAtom(const std::u16string& name) override;
+    void DeleteAtom(uint32_t atom) override;
+    bool RegisterHotKey(uint32_t id) override;
+    void UnregisterHotKey(uint32_t id) override;
+
+    // The registered identifier when the event is a press of the grabbed F10.
+    std::optional<uint32_t> HotKeyPressed(const xcb_generic_event_t* event) const;
+
+    // The key code of F10 (0 when the keyboard has none).
+    xcb_keycode_t HotKeyCode() const { return FKeyCode; }
+
+private:
+    void Ungrab();
+
+    xcb_connection_t* FConnection;
+    xcb_window_t FRoot;
+    xcb_keycode_t FKeyCode = 0;
+    uint16_t FNumLockMask = 0;
+    uint32_t FRegisteredID = 0;
+};
+
+} // namespace pavonis::x11

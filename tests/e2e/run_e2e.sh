@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# One end-to-end case of the scanner window on its own virtual X display.
+#
+#   run_e2e.sh CASE PAVONIS PROBE
+#
+#   scan_types_text  a Code 39 frame from the virtual camera; F10 types its text
+#                    and Enter into the focused receiver; the log pane holds it
+#   no_symbol_fails  frames without a symbol; about one second after F10 the
+#                    failure line is logged and the error sound requested
+#   typing_is_exact  lower case, punctuation and non-ASCII text arrives unchanged
+#   hot_key_taken    a second window cannot take F10 and says so in its log pane;
+#                    F10 still scans in the first one
+#
+# The window's log pane and sound requests are read from the X properties
+# _PAVONIS_LOG and _PAVONIS_SOUNDS of its window. Exit 77 = skipped.
+set -euo pipefail
+
+case_name=$1
+pavonis=$2
+probe=$3
+
+for tool in Xvfb xdotool xprop zint; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (scripts/deps installs xvfb, xdotool, x11-utils and zint)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+    done
+    exit 1
+}
+
+# Polls a command every 50 ms until it succeeds or the seconds run out.
+wait_for() {
+    local seconds=$1; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.05
+    done
+}
+
+now_ms() { date +%s%3N; }
+
+# The time-out timer shares its thread with the scans: when they are slow (sanitizer
+# builds, a busy machine) it fires late. PAVONIS_E2E_SLOW widens the allowance.
+late_ms=3000
+[ -n "${PAVONIS_E2E_SLOW-}" ] && late_ms=8000
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export LC_ALL=C.UTF-8
+
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+pane() { "$probe" property "$pavonis_window" _PAVONIS_LOG; }
+sounds() { "$probe" property "$pavonis_window" _PAVONIS_SOUNDS; }
+instructions_shown() { pane | grep -q 'キーを押します。'; }
+
+# Starts a window (log file name in $2, default pavonis) and makes it the one pane/sounds read.
+start_pavonis() {
+    "$pavonis" --virtual-camera "$1" >"$work/${2:-pavonis}.log" 2>&1 &
+    local pid=$!
+    pids+=($pid)
+    pavonis_of_pid() { [ -n "$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' 2>/dev/null)" ]; }
+    wait_for 30 pavonis_of_pid || fail "the scanner window did not appear"
+    pavonis_window=$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' | head -n 1)
+    wait_for 10 instructions_shown || fail "the log pane shows no instructions"
+    sleep 0.5 # the virtual camera delivers its first frames
+}
+
+received() { cat "$work/received.txt" 2>/dev/null || true; }
+start_receiver() {
+    "$probe" receive "$work/received.txt" >"$work/receiver.log" 2>&1 &
+    pids+=($!)
+    wait_for 30 has_window pavonis-receiver || fail "the receiving window did not appear"
+    xdotool windowfocus --sync "$(window_named pavonis-receiver)"
+    sleep 0.3
+}
+
+# The receiver holds exactly the expected text followed by one newline (Enter).
+receiver_holds() { [ "$(received; echo .)" = "$1"$'\n.' ]; }
+
+case "$case_name" in
+scan_types_text)
+    # Every punctuation character of Code 39: once typed from the keypad or with Shift.
+    text='PAV-39 $1.5/+%'
+    mkdir "$work/frames"
+    zint -b CODE39 -d "$text" --scale=1 --height=60 --whitesp=40 --vwhitesp=80 -o "$work/frames/01.png" >/dev/null
+    start_pavonis "$work/frames"
+    start_receiver
+    xdotool key F10
+    wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
+    sleep 0.5
+    receiver_holds "$text" || fail "receiver got more after the text: '$(received)'"
+    pane | grep -Fxq -- "$text" || fail "the log pane does not hold the text: $(pane)"
+    [ "$(sounds)" = $'complete' ] || [ "$(sounds)" = $'complete\n' ] || fail "sounds: '$(sounds)'"
+    ;;
+no_symbol_fails)
+    mkdir "$work/frames"
+    "$probe" blank "$work/frames/01.png" 640 480
+    "$probe" blank "$work/frames/02.png" 320 240
+    start_pavonis "$work/frames"
+    start_receiver
+    failure_logged() { pane | grep -Fxq 'バーコード読取失敗。'; }
+    # xprop reports each change of the sound requests as it happens: stamp them on arrival.
+    stdbuf -oL xprop -spy -id "$pavonis_window" _PAVONIS_SOUNDS 2>/dev/null |
+        while IFS= read -r line; do echo "$(now_ms) $line"; done >"$work/sounds.spy" &
+    pids+=($!)
+    sleep 0.5
+    start=$(now_ms)
+    xdotool key F10
+    error_sound_heard() { grep -q 'dialog-error' "$work/sounds.spy"; }
+    wait_for 15 error_sound_heard || fail "no error sound requested after F10: '$(sounds)'"
+    elapsed=$(($(grep -m 1 'dialog-error' "$work/sounds.spy" | cut -d ' ' -f 1) - start))
+    [ "$elapsed" -ge 900 ] || fail "error sound after $elapsed ms, expected about one second"
+    [ "$elapsed" -le "$late_ms" ] || fail "error sound after $elapsed ms, expected about one second"
+    wait_for 5 failure_logged || fail "no failure line after F10: $(pane)"
+    [ "$(sounds)" = $'dialog-error' ] || fail "sounds: '$(sounds)', expected one dialog-error"
+    sleep 1.2
+    [ "$(pane | grep -Fxc 'バーコード読取失敗。')" = 1 ] || fail "more than one failure line"
+    [ -z "$(received)" ] || fail "the receiver got '$(received)'"
+    echo "error sound and failure line $elapsed ms after F10"
+    ;;
+typing_is_exact)
+    text='Mixed case: abc xyz; ~!@#^&*()_={}[]|\:"<>,.?/`'"'"' äöüß é € 日本語 Ωж'
+    start_receiver
+    "$probe" type "$text" >"$work/typist.log" 2>&1 || fail "typing failed"
+    wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
+    ;;
+hot_key_taken)
+    text='FIRST'
+    mkdir "$work/frames"
+    zint -b CODE39 -d "$text" --scale=1 --height=60 --whitesp=40 --vwhitesp=80 -o "$work/frames/01.png" >/dev/null
+    start_pavonis "$work/frames"
+    first_window=$pavonis_window
+    pane | grep -q 'F10」キーを登録できません' && fail "the first window could not take F10"
+    start_pavonis "$work/frames" second
+    pane | grep -Fxq '「F10」キーを登録できませんでした。他のアプリが使用中です。' ||
+        fail "the second window does not report the taken hot key: $(pane)"
+    pavonis_window=$first_window
+    start_receiver
+    xdotool key F10
+    wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
+    ;;
+*)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "PASS: $case_name"

@@ -1,0 +1,136 @@
+// The frame path of the window: images and video frames to BGR bitmaps, the
+// virtual camera's frames in name order, and the camera capture's grab.
+#include "app/ui/camera_capture.h"
+#include "app/ui/frame_conversion.h"
+#include "app/ui/virtual_camera.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVideoSink>
+#include <QVideoWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+namespace pavonis {
+namespace {
+
+// An image whose pixel (x, y) has red x*40+tag, green y*50+tag, blue 7+tag: every byte tells where it came
+// from.
+QImage patternImage(int width, int height, int tag) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixelColor(x, y, QColor(x * 40 + tag, y * 50 + tag, 7 + tag));
+        }
+    }
+    return image;
+}
+
+void expectPattern(const TBitmap& bitmap, int width, int height, int tag) {
+    ASSERT_EQ(bitmap.Width(), width);
+    ASSERT_EQ(bitmap.Height(), height);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = bitmap.ScanLine(y);
+        for (int32_t x = 0; x < width; ++x) {
+            EXPECT_EQ(row[x * 3 + 0], 7 + tag) << x << "," << y;
+            EXPECT_EQ(row[x * 3 + 1], y * 50 + tag) << x << "," << y;
+            EXPECT_EQ(row[x * 3 + 2], x * 40 + tag) << x << "," << y;
+        }
+    }
+}
+
+// Runs the event loop until the predicate holds or two seconds pass.
+template <typename Predicate>
+bool waitFor(Predicate predicate) {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(2000);
+    while (!predicate() && deadline.isActive()) {
+        loop.processEvents(QEventLoop::AllEvents, 20);
+    }
+    return predicate();
+}
+
+TEST(FramePath, ImagesBecomeUnpaddedBgrRows) {
+    // Widths 1, 3 and 5 give QImage rows padded to four bytes.
+    for (const int width : {1, 3, 5}) {
+        SCOPED_TRACE(width);
+        expectPattern(BitmapFromImage(patternImage(width, 4, 1)), width, 4, 1);
+        expectPattern(BitmapFromImage(patternImage(width, 2, 3).convertToFormat(QImage::Format_ARGB32)),
+                      width, 2, 3);
+    }
+    EXPECT_TRUE(BitmapFromImage(QImage()).Empty());
+    EXPECT_TRUE(BitmapFromFrame(QVideoFrame()).Empty());
+}
+
+TEST(FramePath, VirtualCameraPlaysImagesByNameAndLoops) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(patternImage(3, 2, 2).save(dir.filePath("b.png")));
+    ASSERT_TRUE(patternImage(5, 3, 1).save(dir.filePath("a.png")));
+    QFile notes(dir.filePath("c.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not an image");
+    notes.close();
+
+    TVirtualCamera camera(dir.path());
+    EXPECT_EQ(camera.FrameSize(), QSize(5, 3));
+    EXPECT_TRUE(camera.Name().contains(QDir(dir.path()).dirName()));
+
+    QVideoSink sink;
+    std::vector<TBitmap> frames;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged,
+                     [&](const QVideoFrame& frame) { frames.push_back(BitmapFromFrame(frame)); });
+    camera.Start(&sink);
+    ASSERT_TRUE(waitFor([&] { return frames.size() >= 3; }));
+    camera.Stop();
+    expectPattern(frames[0], 5, 3, 1);
+    expectPattern(frames[1], 3, 2, 2);
+    expectPattern(frames[2], 5, 3, 1);
+}
+
+TEST(FramePath, VirtualCameraNeedsAnImage) {
+    QTemporaryDir dir;
+    EXPECT_THROW(TVirtualCamera camera(dir.path()), std::runtime_error);
+    EXPECT_THROW(TVirtualCamera camera(dir.filePath("missing")), std::runtime_error);
+}
+
+TEST(FramePath, CaptureListsTheVirtualCameraFirstAndGrabsItsLatestFrame) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(patternImage(4, 3, 5).save(dir.filePath("frame.png")));
+    QListWidget list;
+    QVideoWidget preview;
+    TCameraCapture capture(list, preview, std::make_unique<TVirtualCamera>(dir.path()));
+    EXPECT_FALSE(capture.HasDevices());
+    EXPECT_TRUE(capture.GrabFrame().Empty()); // no frame yet: an empty bitmap, no error
+
+    capture.Start();
+    EXPECT_TRUE(capture.HasDevices());
+    EXPECT_EQ(capture.VideoDevice(), 0);
+    ASSERT_GE(list.count(), 1);
+    EXPECT_EQ(list.currentRow(), 0);
+    EXPECT_TRUE(list.item(0)->text().startsWith("Virtual camera"));
+    EXPECT_EQ(preview.size(), QSize(300, 225)); // 3 * 300 / 4
+    ASSERT_TRUE(waitFor([&] { return !capture.GrabFrame().Empty(); }));
+    expectPattern(capture.GrabFrame(), 4, 3, 5);
+
+    capture.Stop();
+    EXPECT_TRUE(capture.GrabFrame().Empty()); // a stopped device leaves no stale frame behind
+}
+
+} // namespace
+} // namespace pavonis
+
+int main(int argc, char* argv[]) {
+    // No display needed: converting video frames only needs a GUI application object.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
