@@ -5,6 +5,12 @@
 
 namespace pavonis {
 
+std::string TStringUtils::guessEncoding(const std::vector<uint8_t>& bytes, const TDecodeHints* hints) {
+    const std::string* characterSet =
+        hints != nullptr ? hints->getIf<std::string>(TDecodeHintType::CHARACTER_SET) : nullptr;
+    return guessEncoding(bytes, characterSet != nullptr ? *characterSet : std::string());
+}
+
 std::string TStringUtils::guessEncoding(const std::vector<uint8_t>& bytes,
                                         const std::string& characterSetHint) {
     if (!characterSetHint.empty()) {

@@ -7,6 +7,8 @@
 // yields a name for the text conversion (engine/common/text_conversion.h).
 #pragma once
 
+#include "engine/common/decode_hints.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ public:
     // The character-set hint itself when characterSetHint is not empty,
     // otherwise "UTF-8", "SJIS" or "ISO-8859-1" as the bytes suggest.
     static std::string guessEncoding(const std::vector<uint8_t>& bytes, const std::string& characterSetHint);
+    // The same with the hint taken from CHARACTER_SET in hints (may be nullptr).
+    static std::string guessEncoding(const std::vector<uint8_t>& bytes, const TDecodeHints* hints);
 
 private:
     // Whether the platform default is a Japanese encoding; it is ISO-8859-1.

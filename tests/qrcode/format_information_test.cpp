@@ -2,8 +2,8 @@
 // errors, the unmasked retry, and the level lookup.
 #include "engine/qrcode/format_information.h"
 
-#include <gtest/gtest.h>
 #include <climits>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace pavonis {
