@@ -30,6 +30,11 @@ TModuleGrid encodeMatrixSymbol(int symbology, std::string_view data, const TSymb
     symbol->option_3 = options.option3;
     symbol->input_mode = options.inputMode;
     symbol->eci = options.eci;
+    if (options.structuredAppendCount > 0) {
+        symbol->structapp.index = options.structuredAppendIndex;
+        symbol->structapp.count = options.structuredAppendCount;
+        std::strncpy(symbol->structapp.id, options.structuredAppendId, sizeof symbol->structapp.id - 1);
+    }
     const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                                    static_cast<int>(data.size()));
     if (rc >= ZINT_ERROR) {

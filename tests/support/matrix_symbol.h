@@ -39,6 +39,9 @@ struct TSymbolOptions {
     int option3 = 0;
     int inputMode = 0; // zint's DATA_MODE (0, bytes as given) or UNICODE_MODE (1, UTF-8 converted)
     int eci = 0;       // 0: none
+    int structuredAppendIndex = 0;       // 1-based position in a structured-append sequence
+    int structuredAppendCount = 0;       // 0: no structured append
+    const char* structuredAppendId = ""; // QR Code: the parity byte as a decimal number, "" to compute it
 };
 
 TModuleGrid encodeMatrixSymbol(int symbology, std::string_view data, const TSymbolOptions& options = {});
