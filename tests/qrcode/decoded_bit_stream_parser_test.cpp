@@ -277,3 +277,32 @@ TEST(DecodedBitStreamParser, MalformedStreamsFail) {
 
 } // namespace
 } // namespace pavonis::qrcode
+
+namespace pavonis::qrcode {
+namespace {
+
+// Whatever the corrected codewords hold, decoding returns a result or nullptr
+// and never throws: arbitrary streams exercise every mode and failure path.
+TEST(DecodedBitStreamParser, ArbitraryCodewordsNeverThrow) {
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    int32_t decoded = 0;
+    for (int32_t round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(1 + round % 40));
+        for (uint8_t& b : bytes) {
+            b = next();
+        }
+        const TVersion& version = TVersion::getVersionForNumber(1 + round % 40);
+        std::unique_ptr<TDecoderResult> result;
+        ASSERT_NO_THROW(result = TDecodedBitStreamParser::decode(bytes, version, nullptr, nullptr)) << round;
+        decoded += result != nullptr ? 1 : 0;
+    }
+    // Some streams are valid (for instance those starting with a terminator).
+    EXPECT_GT(decoded, 0);
+}
+
+} // namespace
+} // namespace pavonis::qrcode
