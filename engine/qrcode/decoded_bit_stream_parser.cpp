@@ -208,6 +208,9 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
                                                                 const TVersion& version,
                                                                 const TErrorCorrectionLevel* ecLevel,
                                                                 const TDecodeHints* hints) {
+    if (bytes.empty()) {
+        return nullptr; // no codewords: no symbol, and no result may be empty
+    }
     TBitSource bits(bytes);
     std::u16string result;
     result.reserve(50);

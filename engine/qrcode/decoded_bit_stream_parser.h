@@ -25,7 +25,8 @@ public:
     // bytes: the data codewords (kept as the result's raw bytes); ecLevel may
     // be nullptr (the result's ECLevel is then empty); hints may be nullptr
     // (CHARACTER_SET overrides the guess for byte segments without ECI).
-    // Line breaks come out as CR alone: CR LF and LF both become CR.
+    // Line breaks come out as CR alone: CR LF and LF both become CR. No
+    // codewords at all yield nullptr.
     static std::unique_ptr<TDecoderResult> decode(const std::vector<uint8_t>& bytes, const TVersion& version,
                                                   const TErrorCorrectionLevel* ecLevel,
                                                   const TDecodeHints* hints);

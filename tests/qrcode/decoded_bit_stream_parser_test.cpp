@@ -272,7 +272,11 @@ TEST(DecodedBitStreamParser, MalformedStreamsFail) {
         std::unique_ptr<TDecoderResult> result;
         EXPECT_NO_THROW(result = decodeStream(c.stream)) << c.what;
         EXPECT_EQ(result, nullptr) << c.what;
-    }
+    } // No codewords at all.
+    std::unique_ptr<TDecoderResult> empty;
+    EXPECT_NO_THROW(
+        empty = TDecodedBitStreamParser::decode({}, TVersion::getVersionForNumber(1), nullptr, nullptr));
+    EXPECT_EQ(empty, nullptr);
 }
 
 } // namespace
