@@ -2,6 +2,7 @@
 #include "engine/common/multi_format_reader.h"
 
 #include "engine/linear/code39_reader.h"
+#include "engine/qrcode/qr_code_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +56,7 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
     case TBarcodeFormat::ITF:
         return nullptr;
     case TBarcodeFormat::QR_CODE:
-        return nullptr;
+        return std::make_shared<TQRCodeReader>();
     case TBarcodeFormat::DATA_MATRIX:
         return nullptr;
     case TBarcodeFormat::EAN_13:

@@ -1,0 +1,168 @@
+// Polynomial arithmetic over GF(2^m): normalisation, evaluation, sums,
+// products and long division.
+#include "engine/common/generic_gf_poly.h"
+
+#include <stdexcept>
+
+namespace pavonis {
+
+TGenericGFPoly::TGenericGFPoly(const TGenericGF& field, std::vector<int32_t> coefficients)
+    : Fcoefficients(std::move(coefficients)), Ffield(field) {
+    if (Fcoefficients.empty()) {
+        throw std::invalid_argument("Wrong arguments");
+    }
+    if (Fcoefficients.size() > 1 && Fcoefficients[0] == 0) {
+        size_t firstNonZero = 1;
+        while (firstNonZero < Fcoefficients.size() && Fcoefficients[firstNonZero] == 0) {
+            ++firstNonZero;
+        }
+        if (firstNonZero == Fcoefficients.size()) {
+            Fcoefficients.assign(1, 0);
+        } else {
+            Fcoefficients.erase(Fcoefficients.begin(),
+                                Fcoefficients.begin() + static_cast<std::ptrdiff_t>(firstNonZero));
+        }
+    }
+}
+
+void TGenericGFPoly::requireSameField(const IGenericGFPoly& other) const {
+    if (&other.get_field() != &Ffield) {
+        throw std::invalid_argument("GenericGFPolys do not have same GenericGF field");
+    }
+}
+
+int32_t TGenericGFPoly::evaluateAt(int32_t a) const {
+    if (a == 0) {
+        return getCoefficient(0);
+    }
+    if (a == 1) {
+        // Every power of 1 is 1: the value is the sum of the coefficients.
+        int32_t sum = 0;
+        for (const int32_t c : Fcoefficients) {
+            sum ^= c;
+        }
+        return sum;
+    }
+    // Horner's rule from the highest coefficient.
+    int32_t result = Fcoefficients[0];
+    for (size_t i = 1; i < Fcoefficients.size(); ++i) {
+        result = Ffield.multiply(a, result) ^ Fcoefficients[i];
+    }
+    return result;
+}
+
+TGenericGFPolyPtr TGenericGFPoly::addOrSubtract(const TGenericGFPolyPtr& other) const {
+    requireSameField(*other);
+    if (get_isZero()) {
+        return other;
+    }
+    if (other->get_isZero()) {
+        return self();
+    }
+    const std::vector<int32_t>* larger = &Fcoefficients;
+    const std::vector<int32_t>* smaller = &other->get_coefficients();
+    if (smaller->size() > larger->size()) {
+        std::swap(larger, smaller);
+    }
+    // Align the constant terms: the longer array's extra high-degree terms are copied.
+    std::vector<int32_t> sum(*larger);
+    const size_t lengthDiff = larger->size() - smaller->size();
+    for (size_t i = lengthDiff; i < larger->size(); ++i) {
+        sum[i] = (*smaller)[i - lengthDiff] ^ (*larger)[i];
+    }
+    return std::make_shared<TGenericGFPoly>(Ffield, std::move(sum));
+}
+
+TGenericGFPolyPtr TGenericGFPoly::multiply(const TGenericGFPolyPtr& other) const {
+    requireSameField(*other);
+    if (get_isZero() || other->get_isZero()) {
+        return Ffield.Zero();
+    }
+    const std::vector<int32_t>& a = Fcoefficients;
+    const std::vector<int32_t>& b = other->get_coefficients();
+    std::vector<int32_t> product(a.size() + b.size() - 1, 0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < b.size(); ++j) {
+            product[i + j] ^= Ffield.multiply(a[i], b[j]);
+        }
+    }
+    return std::make_shared<TGenericGFPoly>(Ffield, std::move(product));
+}
+
+TGenericGFPolyPtr TGenericGFPoly::multiply(int32_t scalar) const {
+    if (scalar == 0) {
+        return Ffield.Zero();
+    }
+    if (scalar == 1) {
+        return self();
+    }
+    std::vector<int32_t> product(Fcoefficients.size());
+    for (size_t i = 0; i < Fcoefficients.size(); ++i) {
+        product[i] = Ffield.multiply(Fcoefficients[i], scalar);
+    }
+    return std::make_shared<TGenericGFPoly>(Ffield, std::move(product));
+}
+
+TGenericGFPolyPtr TGenericGFPoly::multiplyByMonomial(int32_t degree, int32_t coefficient) const {
+    if (degree < 0) {
+        throw std::invalid_argument("Wrong arguments");
+    }
+    if (coefficient == 0) {
+        return Ffield.Zero();
+    }
+    // Trailing zeros shift every term up by degree.
+    std::vector<int32_t> product(Fcoefficients.size() + static_cast<size_t>(degree), 0);
+    for (size_t i = 0; i < Fcoefficients.size(); ++i) {
+        product[i] = Ffield.multiply(Fcoefficients[i], coefficient);
+    }
+    return std::make_shared<TGenericGFPoly>(Ffield, std::move(product));
+}
+
+std::pair<TGenericGFPolyPtr, TGenericGFPolyPtr> TGenericGFPoly::divide(const TGenericGFPolyPtr& other) const {
+    requireSameField(*other);
+    if (other->get_isZero()) {
+        throw std::invalid_argument("Divide by 0");
+    }
+    TGenericGFPolyPtr quotient = Ffield.Zero();
+    TGenericGFPolyPtr remainder = self();
+    const int32_t inverseDenominatorLeadingTerm = Ffield.inverse(other->getCoefficient(other->get_Degree()));
+    while (remainder->get_Degree() >= other->get_Degree() && !remainder->get_isZero()) {
+        const int32_t degreeDifference = remainder->get_Degree() - other->get_Degree();
+        const int32_t scale = Ffield.multiply(remainder->getCoefficient(remainder->get_Degree()),
+                                              inverseDenominatorLeadingTerm);
+        quotient = quotient->addOrSubtract(Ffield.buildMonomial(degreeDifference, scale));
+        remainder = remainder->addOrSubtract(other->multiplyByMonomial(degreeDifference, scale));
+    }
+    return {quotient, remainder};
+}
+
+std::string TGenericGFPoly::ToString() const {
+    std::string text;
+    for (int32_t degree = get_Degree(); degree >= 0; --degree) {
+        const int32_t coefficient = getCoefficient(degree);
+        if (coefficient == 0) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += " + ";
+        }
+        if (degree == 0 || coefficient != 1) {
+            const int32_t alphaPower = Ffield.log(coefficient);
+            if (alphaPower == 0) {
+                text += '1';
+            } else if (alphaPower == 1) {
+                text += 'a';
+            } else {
+                text += "a^" + std::to_string(alphaPower);
+            }
+        }
+        if (degree == 1) {
+            text += 'x';
+        } else if (degree > 1) {
+            text += "x^" + std::to_string(degree);
+        }
+    }
+    return text;
+}
+
+} // namespace pavonis
