@@ -42,7 +42,9 @@ public:
     }
 
     // Row y (0 = top), Stride() bytes in blue-green-red order. y must lie in [0, Height()).
-    uint8_t* ScanLine(int32_t y) { return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Stride()); }
+    uint8_t* ScanLine(int32_t y) {
+        return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Stride());
+    }
     const uint8_t* ScanLine(int32_t y) const {
         return FPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(Stride());
     }

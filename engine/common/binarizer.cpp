@@ -1,0 +1,14 @@
+// The binarizer base: holds the source it reads.
+#include "engine/common/binarizer.h"
+
+#include <stdexcept>
+
+namespace pavonis {
+
+TBinarizer::TBinarizer(TLuminanceSource* source) : FSource(source) {
+    if (source == nullptr) {
+        throw std::invalid_argument("Source must be non-null.");
+    }
+}
+
+} // namespace pavonis

@@ -1,0 +1,190 @@
+// The word-packed bit row. Every scan works a 32-bit word at a time: a run of
+// equal pixels costs one comparison per 32 pixels.
+#include "engine/common/bit_array.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+namespace pavonis {
+namespace {
+
+// Words are kept as signed integers (the stored type of the row) and handled
+// as unsigned ones for shifting and masking.
+uint32_t asWord(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
+int32_t asStored(uint32_t value) {
+    return static_cast<int32_t>(value);
+}
+
+// Bits first .. last (both 0..31, first <= last) of a word.
+uint32_t bitsBetween(int32_t first, int32_t last) {
+    return (0xFFFFFFFFu >> (31 - last)) & (0xFFFFFFFFu << first);
+}
+
+// Reverses the 32 bits of a word: swap neighbours, pairs, nibbles, bytes, halves.
+uint32_t reverseWord(uint32_t v) {
+    v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+    v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+    v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+    v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+    return (v >> 16) | (v << 16);
+}
+
+size_t wordIndex(int32_t bit) {
+    return static_cast<size_t>(bit / 32);
+}
+
+} // namespace
+
+TBitArrayImplementation::TBitArrayImplementation() : Fbits(1, 0), Fsize(0) {}
+
+TBitArrayImplementation::TBitArrayImplementation(int32_t size) {
+    if (size < 1) {
+        throw std::invalid_argument("size must be at least 1.");
+    }
+    Fsize = size;
+    Fbits.assign(static_cast<size_t>((size + 31) / 32), 0);
+}
+
+bool TBitArrayImplementation::GetBit(int32_t i) const {
+    return ((asWord(Fbits[wordIndex(i)]) >> (i & 31)) & 1u) != 0;
+}
+
+void TBitArrayImplementation::SetBit(int32_t i, bool value) {
+    const uint32_t mask = 1u << (i & 31);
+    int32_t& word = Fbits[wordIndex(i)];
+    word = asStored(value ? (asWord(word) | mask) : (asWord(word) & ~mask));
+}
+
+int32_t TBitArrayImplementation::getNextSet(int32_t from) const {
+    if (from >= Fsize) {
+        return Fsize;
+    }
+    const size_t words = Fbits.size();
+    size_t index = wordIndex(from);
+    // Only the bits at from % 32 and above count in the first word.
+    uint32_t current = asWord(Fbits[index]) & (0xFFFFFFFFu << (from & 31));
+    while (current == 0) {
+        if (++index == words) {
+            return Fsize;
+        }
+        current = asWord(Fbits[index]);
+    }
+    const int32_t result = static_cast<int32_t>(index) * 32 + std::countr_zero(current);
+    return std::min(result, Fsize);
+}
+
+int32_t TBitArrayImplementation::getNextUnset(int32_t from) const {
+    if (from >= Fsize) {
+        return Fsize;
+    }
+    const size_t words = Fbits.size();
+    size_t index = wordIndex(from);
+    uint32_t current = ~asWord(Fbits[index]) & (0xFFFFFFFFu << (from & 31));
+    while (current == 0) {
+        if (++index == words) {
+            return Fsize;
+        }
+        current = ~asWord(Fbits[index]);
+    }
+    const int32_t result = static_cast<int32_t>(index) * 32 + std::countr_zero(current);
+    return std::min(result, Fsize);
+}
+
+void TBitArrayImplementation::setBulk(int32_t i, int32_t newBits) {
+    Fbits[wordIndex(i)] = newBits;
+}
+
+void TBitArrayImplementation::setRange(int32_t start, int32_t ending) {
+    if (ending < start) {
+        throw std::invalid_argument("Start is greater than end");
+    }
+    if (ending == start) {
+        return;
+    }
+    const int32_t last = ending - 1;
+    const int32_t firstWord = start / 32;
+    const int32_t lastWord = last / 32;
+    for (int32_t i = firstWord; i <= lastWord; ++i) {
+        const int32_t firstBit = i > firstWord ? 0 : start & 31;
+        const int32_t lastBit = i < lastWord ? 31 : last & 31;
+        int32_t& word = Fbits[static_cast<size_t>(i)];
+        word = asStored(asWord(word) | bitsBetween(firstBit, lastBit));
+    }
+}
+
+bool TBitArrayImplementation::isRange(int32_t start, int32_t ending, bool value) const {
+    if (ending <= start) {
+        return true;
+    }
+    const int32_t last = ending - 1;
+    const int32_t firstWord = start / 32;
+    const int32_t lastWord = last / 32;
+    for (int32_t i = firstWord; i <= lastWord; ++i) {
+        const int32_t firstBit = i > firstWord ? 0 : start & 31;
+        const int32_t lastBit = i < lastWord ? 31 : last & 31;
+        const uint32_t mask = bitsBetween(firstBit, lastBit);
+        if ((asWord(Fbits[static_cast<size_t>(i)]) & mask) != (value ? mask : 0u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TBitArrayImplementation::appendBit(bool bit) {
+    if (static_cast<int64_t>(Fsize) + 1 > 32 * static_cast<int64_t>(Fbits.size())) {
+        Fbits.resize(static_cast<size_t>((Fsize + 1 + 31) / 32), 0);
+    }
+    if (bit) {
+        SetBit(Fsize, true);
+    }
+    ++Fsize;
+}
+
+void TBitArrayImplementation::Reverse() {
+    if (Fsize == 0) {
+        // No bits to move; the one spare word ends up clear, as the general
+        // shift would leave it.
+        std::fill(Fbits.begin(), Fbits.end(), 0);
+        return;
+    }
+    const int32_t count = (Fsize - 1) / 32; // index of the last word in use
+    // Reverse the word order and the bits of each word, in place.
+    for (int32_t i = 0, j = count; i <= j; ++i, --j) {
+        const uint32_t low = reverseWord(asWord(Fbits[static_cast<size_t>(i)]));
+        const uint32_t high = reverseWord(asWord(Fbits[static_cast<size_t>(j)]));
+        Fbits[static_cast<size_t>(i)] = asStored(high);
+        Fbits[static_cast<size_t>(j)] = asStored(low);
+    }
+    std::fill(Fbits.begin() + count + 1, Fbits.end(), 0);
+    // The reversed bits now end at the top of word `count`; when the size is
+    // not a multiple of 32 they start `shift` bits too high, so slide the whole
+    // row down by `shift` bits.
+    const int32_t shift = (count + 1) * 32 - Fsize;
+    if (shift != 0) {
+        const uint32_t mask = (1u << (32 - shift)) - 1u;
+        uint32_t current = (asWord(Fbits[0]) >> shift) & mask;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t next = asWord(Fbits[static_cast<size_t>(i + 1)]);
+            Fbits[static_cast<size_t>(i)] = asStored(current | (next << (32 - shift)));
+            current = (next >> shift) & mask;
+        }
+        Fbits[static_cast<size_t>(count)] = asStored(current);
+    }
+}
+
+void TBitArrayImplementation::clear() {
+    std::fill(Fbits.begin(), Fbits.end(), 0);
+}
+
+std::shared_ptr<IBitArray> TBitArrayHelpers::CreateBitArray() {
+    return std::make_shared<TBitArrayImplementation>();
+}
+
+std::shared_ptr<IBitArray> TBitArrayHelpers::CreateBitArray(int32_t Size) {
+    return std::make_shared<TBitArrayImplementation>(Size);
+}
+
+} // namespace pavonis

@@ -1,0 +1,106 @@
+// Row binarization from a per-row histogram.
+#include "engine/common/global_histogram_binarizer.h"
+
+#include <algorithm>
+
+namespace pavonis {
+
+TGlobalHistogramBinarizer::TGlobalHistogramBinarizer(TLuminanceSource* source) : TBinarizer(source) {}
+
+std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) {
+    TLuminanceSource* source = LuminanceSource();
+    const int32_t width = source->Width();
+    if (width < 1) {
+        // A row without pixels has no contrast (and no bit row can be that short).
+        return nullptr;
+    }
+    if (row && row->Size() >= width) {
+        row->clear();
+    } else {
+        row = TBitArrayHelpers::CreateBitArray(width);
+    }
+
+    // The source may hand back another array than the one passed; keep what
+    // it returns so the buffer is reused on the next row.
+    FLuminances = source->getRow(y, std::move(FLuminances));
+    const uint8_t* values = FLuminances.data();
+    FBuckets.fill(0);
+    for (int32_t x = 0; x < width; ++x) {
+        ++FBuckets[static_cast<size_t>(values[x] >> LUMINANCE_SHIFT)];
+    }
+    const std::optional<int32_t> blackPoint = estimateBlackPoint(FBuckets);
+    if (!blackPoint) {
+        return nullptr;
+    }
+    if (width < 3) {
+        return row; // the end pixels are never black
+    }
+
+    // Sharpen with [-1 4 -1] / 2 and threshold; bits are gathered into a word
+    // and stored once per 32 pixels. Bits 0 and width - 1 stay clear.
+    std::vector<int32_t>& words = row->Bits();
+    const int32_t threshold = *blackPoint;
+    int32_t left = values[0];
+    int32_t center = values[1];
+    uint32_t word = 0;
+    for (int32_t x = 1; x < width - 1; ++x) {
+        const int32_t right = values[x + 1];
+        const int32_t sharpened = (4 * center - left - right) >> 1; // arithmetic shift
+        if (sharpened < threshold) {
+            word |= 1u << (x & 31);
+        }
+        if ((x & 31) == 31 || x == width - 2) {
+            words[static_cast<size_t>(x >> 5)] = static_cast<int32_t>(word);
+            word = 0;
+        }
+        left = center;
+        center = right;
+    }
+    return row;
+}
+
+std::optional<int32_t>
+TGlobalHistogramBinarizer::estimateBlackPoint(const std::array<int32_t, LUMINANCE_BUCKETS>& buckets) {
+    // The tallest bucket is one peak (the first of equals).
+    int32_t firstPeak = 0;
+    int32_t maxBucketCount = 0;
+    for (int32_t x = 0; x < LUMINANCE_BUCKETS; ++x) {
+        if (buckets[static_cast<size_t>(x)] > maxBucketCount) {
+            firstPeak = x;
+            maxBucketCount = buckets[static_cast<size_t>(x)];
+        }
+    }
+    // The other peak is tall and far from the first: count times squared distance.
+    int32_t secondPeak = 0;
+    int64_t secondPeakScore = 0;
+    for (int32_t x = 0; x < LUMINANCE_BUCKETS; ++x) {
+        const int64_t distance = x - firstPeak;
+        const int64_t score = buckets[static_cast<size_t>(x)] * distance * distance;
+        if (score > secondPeakScore) {
+            secondPeak = x;
+            secondPeakScore = score;
+        }
+    }
+    if (firstPeak > secondPeak) {
+        std::swap(firstPeak, secondPeak);
+    }
+    // Peaks this close mean too little contrast to tell black from white.
+    if (secondPeak - firstPeak <= LUMINANCE_BUCKETS / 16) {
+        return std::nullopt;
+    }
+    // The valley: deep, and nearer the white peak than the black one.
+    int32_t bestValley = secondPeak - 1;
+    int64_t bestValleyScore = -1;
+    for (int32_t x = secondPeak - 1; x > firstPeak; --x) {
+        const int64_t fromFirst = x - firstPeak;
+        const int64_t score =
+            fromFirst * fromFirst * (secondPeak - x) * (maxBucketCount - buckets[static_cast<size_t>(x)]);
+        if (score > bestValleyScore) {
+            bestValley = x;
+            bestValleyScore = score;
+        }
+    }
+    return bestValley << LUMINANCE_SHIFT;
+}
+
+} // namespace pavonis

@@ -1,0 +1,41 @@
+// THybridBinarizer: the histogram binarizer's rows plus a black matrix made
+// from local thresholds, robust to uneven lighting.
+//
+// The image is cut into 8 x 8 blocks. Each block gets a black point: its mean,
+// or, for a flat block (grey span of 24 or less), half its minimum raised to
+// what its upper and left neighbours suggest. Each pixel is then black when it
+// is at or below the mean of the 5 x 5 block black points around its block.
+// Sources under 40 pixels in width or height give no matrix (nullptr).
+//
+// The matrix is computed on the first BlackMatrix call and the same matrix is
+// returned on later calls.
+#pragma once
+
+#include "engine/common/global_histogram_binarizer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pavonis {
+
+class THybridBinarizer final : public TGlobalHistogramBinarizer {
+public:
+    static constexpr int32_t BLOCK_SIZE_POWER = 3;
+    static constexpr int32_t BLOCK_SIZE = 1 << BLOCK_SIZE_POWER;
+    static constexpr int32_t BLOCK_SIZE_MASK = BLOCK_SIZE - 1;
+    static constexpr int32_t MINIMUM_DIMENSION = BLOCK_SIZE * 5;
+    static constexpr int32_t MIN_DYNAMIC_RANGE = 24;
+
+    // std::invalid_argument "Source must be non-null." when source is null.
+    explicit THybridBinarizer(TLuminanceSource* source);
+
+    std::shared_ptr<const TBitMatrix> BlackMatrix() override;
+    std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const override;
+
+private:
+    std::shared_ptr<const TBitMatrix> matrix;
+    std::vector<int32_t> FBlackPoints;
+};
+
+} // namespace pavonis

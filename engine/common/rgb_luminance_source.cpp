@@ -1,0 +1,150 @@
+// Colour to grey: the frame conversion and the raw pixel layouts. Integer
+// multiply-add and shift per pixel, no floating point.
+#include "engine/common/rgb_luminance_source.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pavonis {
+namespace {
+
+// Grey of a raw pixel: weights 19562, 38550, 7424 summing to 65536.
+uint32_t rawGray(uint32_t r, uint32_t g, uint32_t b) {
+    return (19562u * r + 38550u * g + 7424u * b) >> 16;
+}
+
+// Mixes grey l with white by transparency: alpha 0 gives (65025 >> 8) = 254.
+uint32_t blend(uint32_t a, uint32_t l) {
+    return ((a * l) >> 8) + ((65025u - 255u * a) >> 8);
+}
+
+// Widens a 5- or 6-bit channel of RGB565 to 8 bits.
+uint32_t widen(uint32_t c) {
+    return (c * 527u + 23u) >> 6;
+}
+
+int32_t bytesPerPixel(TBitmapFormat format) {
+    switch (format) {
+    case TBitmapFormat::Gray8:
+        return 1;
+    case TBitmapFormat::RGB565:
+        return 2;
+    case TBitmapFormat::RGB24:
+    case TBitmapFormat::BGR24:
+        return 3;
+    case TBitmapFormat::RGB32:
+    case TBitmapFormat::ARGB32:
+    case TBitmapFormat::BGR32:
+    case TBitmapFormat::BGRA32:
+    case TBitmapFormat::RGBA32:
+        return 4;
+    case TBitmapFormat::Unknown:
+        break;
+    }
+    return 0;
+}
+
+TBitmapFormat formatForBytesPerPixel(size_t byteCount, int64_t area) {
+    // Without pixels there is no bytes-per-pixel to go by.
+    const int64_t perPixel = area > 0 ? static_cast<int64_t>(byteCount) / area : 0;
+    switch (perPixel) {
+    case 1:
+        return TBitmapFormat::Gray8;
+    case 2:
+        return TBitmapFormat::RGB565;
+    case 3:
+        return TBitmapFormat::RGB24;
+    case 4:
+        return TBitmapFormat::RGB32;
+    default:
+        throw std::invalid_argument(
+            "The bitmap format could not be determined. Please specify the correct value.");
+    }
+}
+
+// Grey value of one pixel in the given layout.
+uint8_t pixelGray(TBitmapFormat format, const uint8_t* p) {
+    switch (format) {
+    case TBitmapFormat::Gray8:
+        return p[0];
+    case TBitmapFormat::RGB24:
+    case TBitmapFormat::RGB32:
+        return static_cast<uint8_t>(rawGray(p[0], p[1], p[2]));
+    case TBitmapFormat::ARGB32:
+        return static_cast<uint8_t>(blend(p[0], rawGray(p[1], p[2], p[3])));
+    case TBitmapFormat::BGR24:
+    case TBitmapFormat::BGR32:
+        return static_cast<uint8_t>(rawGray(p[2], p[1], p[0]));
+    case TBitmapFormat::BGRA32:
+        return static_cast<uint8_t>(blend(p[3], rawGray(p[2], p[1], p[0])));
+    case TBitmapFormat::RGBA32:
+        return static_cast<uint8_t>(blend(p[3], rawGray(p[0], p[1], p[2])));
+    case TBitmapFormat::RGB565: {
+        const uint32_t low = p[0];
+        const uint32_t high = p[1];
+        const uint32_t b5 = low & 0x1Fu;
+        const uint32_t g5 = ((low & 0xE0u) >> 5) | ((high & 0x03u) << 3);
+        const uint32_t r5 = (high >> 2) & 0x1Fu;
+        return static_cast<uint8_t>(rawGray(widen(r5), widen(g5), widen(b5)));
+    }
+    case TBitmapFormat::Unknown:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+TRGBLuminanceSource::TRGBLuminanceSource(int32_t width, int32_t height)
+    : TBaseLuminanceSource(width, height) {}
+
+TRGBLuminanceSource::TRGBLuminanceSource(const std::vector<uint8_t>& rgbRawBytes, int32_t width,
+                                         int32_t height, TBitmapFormat bitmapFormat)
+    : TBaseLuminanceSource(width, height) {
+    const TBitmapFormat format =
+        bitmapFormat == TBitmapFormat::Unknown
+            ? formatForBytesPerPixel(rgbRawBytes.size(), static_cast<int64_t>(width) * height)
+            : bitmapFormat;
+    const size_t step = static_cast<size_t>(bytesPerPixel(format));
+    // Stop when either the input pixels or the grey bytes run out.
+    const size_t count = std::min(rgbRawBytes.size() / step, luminances.size());
+    if (format == TBitmapFormat::Gray8) {
+        std::copy_n(rgbRawBytes.begin(), count, luminances.begin());
+        return;
+    }
+    const uint8_t* pixel = rgbRawBytes.data();
+    for (size_t i = 0; i < count; ++i, pixel += step) {
+        luminances[i] = pixelGray(format, pixel);
+    }
+}
+
+std::unique_ptr<TRGBLuminanceSource> TRGBLuminanceSource::CreateFromBitmap(const TBitmap& sourceBitmap,
+                                                                           int32_t width, int32_t height) {
+    auto source = std::make_unique<TRGBLuminanceSource>(width, height);
+    // Only the part covered by both the frame and the requested size is
+    // converted, so a size that differs from the frame cannot write past the
+    // grey array or read past the frame.
+    const int32_t rows = std::min(sourceBitmap.Height(), height);
+    const int32_t columns = std::min(sourceBitmap.Width(), width);
+    uint8_t* grey = source->luminances.data();
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t* pixel = sourceBitmap.ScanLine(r);
+        uint8_t* out = grey + static_cast<size_t>(r) * static_cast<size_t>(width);
+        for (int32_t i = 0; i < columns; ++i, pixel += 3) {
+            // Blue, green, red; the weights 1181, 11721 and 3482 sum to 16384.
+            const uint32_t blue = pixel[0];
+            const uint32_t green = pixel[1];
+            const uint32_t red = pixel[2];
+            out[i] = static_cast<uint8_t>((3482u * red + 11721u * green + 1181u * blue) >> 14);
+        }
+    }
+    return source;
+}
+
+std::unique_ptr<TBaseLuminanceSource>
+TRGBLuminanceSource::CreateLuminanceSource(std::vector<uint8_t> grey, int32_t width, int32_t height) const {
+    return std::unique_ptr<TRGBLuminanceSource>(
+        new TRGBLuminanceSource(TAdoptTag{}, std::move(grey), width, height));
+}
+
+} // namespace pavonis
