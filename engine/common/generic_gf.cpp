@@ -47,8 +47,13 @@ int32_t TGenericGF::multiply(int32_t a, int32_t b) const {
     if (a == 0 || b == 0) {
         return 0;
     }
-    const int32_t logSum = FlogTable[static_cast<size_t>(a)] + FlogTable[static_cast<size_t>(b)];
-    return FexpTable[static_cast<size_t>(logSum % (Fsize - 1))];
+    // Both logarithms lie below size - 1, so one subtraction reduces the sum
+    // modulo size - 1 (cheaper than a division in the decoder's inner loops).
+    int32_t logSum = FlogTable[static_cast<size_t>(a)] + FlogTable[static_cast<size_t>(b)];
+    if (logSum >= Fsize - 1) {
+        logSum -= Fsize - 1;
+    }
+    return FexpTable[static_cast<size_t>(logSum)];
 }
 
 TGenericGFPolyPtr TGenericGF::buildMonomial(int32_t degree, int32_t coefficient) const {

@@ -131,5 +131,82 @@ TEST(ReedSolomonDecoder, TooManyErrorsFailOrGiveAValidCodeword) {
     }
 }
 
+TEST(ReedSolomonDecoder, CleanBlocksAndNoCheckCodewordsAreLeftAlone) {
+    const TGenericGF& gf = QRCodeGF256();
+    const TReedSolomonDecoder decoder(gf);
+    const std::vector<int32_t> clean =
+        encode(gf, {32, 91, 11, 120, 209, 114, 220, 77, 67, 64, 236, 17, 236}, 13);
+    std::vector<int32_t> received = clean;
+    EXPECT_TRUE(decoder.decode(received, 13));
+    EXPECT_EQ(received, clean);
+    // twoS = 0: nothing can be checked, so nothing changes, even a wrong block.
+    std::vector<int32_t> arbitrary{1, 2, 3, 4};
+    EXPECT_TRUE(decoder.decode(arbitrary, 0));
+    EXPECT_EQ(arbitrary, (std::vector<int32_t>{1, 2, 3, 4}));
+}
+
+TEST(ReedSolomonDecoder, SingleErrorAtEveryPositionOfAFullLengthBlock) {
+    // A single error gives a locator of degree 1, whose location is read
+    // straight from its x coefficient.
+    for (const auto field : {QRCodeGF256, DataMatrixGF256}) {
+        const TGenericGF& gf = field();
+        const TReedSolomonDecoder decoder(gf);
+        std::vector<int32_t> data(245);
+        for (size_t i = 0; i < data.size(); ++i) {
+            data[i] = static_cast<int32_t>((i * 7 + 3) % 256);
+        }
+        const std::vector<int32_t> original = encode(gf, data, 10);
+        for (size_t position = 0; position < original.size(); ++position) {
+            std::vector<int32_t> received = original;
+            received[position] ^= 0xA5;
+            ASSERT_TRUE(decoder.decode(received, 10)) << position;
+            ASSERT_EQ(received, original) << position;
+        }
+    }
+}
+
+TEST(ReedSolomonDecoder, ErrorsOutsideAShortenedBlockAreRefused) {
+    // A 10-codeword block whose syndromes are those of a single error at x^10,
+    // one place before the block: the locator finds that one location, which
+    // no entry of the block holds.
+    const TGenericGF& gf = QRCodeGF256();
+    const TReedSolomonDecoder decoder(gf);
+    const std::vector<int32_t> original = encode(gf, {1, 2, 3, 4, 5, 6}, 4);
+    // 0x33 x^10 + r(x) is a codeword, so r(x) has the syndromes of 0x33 x^10.
+    const std::vector<int32_t> shifted = encode(gf, {0x33, 0, 0, 0, 0, 0, 0}, 4);
+    std::vector<int32_t> received = original;
+    for (size_t i = 0; i < 4; ++i) {
+        received[6 + i] ^= shifted[7 + i];
+    }
+    EXPECT_FALSE(decoder.decode(received, 4));
+}
+
+TEST(ReedSolomonDecoder, NonZeroSyndromesWithALocatorOfDegreeZeroFail) {
+    // Three errors at positions 0, 1, 2 with magnitudes chosen so that the
+    // syndromes S_2 and S_3 vanish: the syndrome polynomial then has degree
+    // below twoS / 2, the locator stays the constant 1, and no location is
+    // found although the block is not a codeword.
+    const TGenericGF& gf = QRCodeGF256();
+    const TReedSolomonDecoder decoder(gf);
+    const std::vector<int32_t> original = encode(gf, {9, 8, 7, 6, 5, 4}, 4);
+    bool found = false;
+    for (int32_t m2 = 1; m2 < 256 && !found; ++m2) {
+        for (int32_t m3 = 1; m3 < 256 && !found; ++m3) {
+            std::vector<int32_t> received = original;
+            received[0] ^= 1;
+            received[1] ^= m2;
+            received[2] ^= m3;
+            const TGenericGFPoly poly(gf, received);
+            if (poly.evaluateAt(gf.exp(2)) != 0 || poly.evaluateAt(gf.exp(3)) != 0) {
+                continue;
+            }
+            found = true;
+            ASSERT_FALSE(isCodeword(gf, received, 4));
+            EXPECT_FALSE(decoder.decode(received, 4));
+        }
+    }
+    ASSERT_TRUE(found);
+}
+
 } // namespace
 } // namespace pavonis
