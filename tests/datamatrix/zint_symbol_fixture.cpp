@@ -1,6 +1,7 @@
 // zint-backed Data Matrix fixtures.
 #include "zint_symbol_fixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <zint.h>
@@ -48,6 +49,35 @@ TBitMatrix drawSymbol(const TModuleGrid& grid, int32_t moduleSize, int32_t quiet
         }
     }
     return image;
+}
+
+TBitmap drawFrame(const TModuleGrid& grid, float moduleSize, float angleDegrees, int32_t width,
+                  int32_t height) {
+    const double rows = static_cast<double>(grid.size());
+    const double columns = static_cast<double>(grid[0].size());
+    const double angle = static_cast<double>(angleDegrees) * 3.14159265358979323846 / 180.0;
+    const double cosA = std::cos(angle);
+    const double sinA = std::sin(angle);
+    TBitmap frame(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* line = frame.ScanLine(y);
+        for (int32_t x = 0; x < width; ++x) {
+            // Turn the pixel centre back into the symbol's own frame.
+            const double dx = x + 0.5 - width / 2.0;
+            const double dy = y + 0.5 - height / 2.0;
+            const double u = (cosA * dx + sinA * dy) / moduleSize + columns / 2.0;
+            const double v = (-sinA * dx + cosA * dy) / moduleSize + rows / 2.0;
+            bool dark = false;
+            if (u >= 0 && v >= 0 && u < columns && v < rows) {
+                dark = grid[static_cast<size_t>(v)][static_cast<size_t>(u)];
+            }
+            const uint8_t grey = dark ? 20 : 235;
+            for (int32_t c = 0; c < 3; ++c) {
+                line[x * 3 + c] = grey;
+            }
+        }
+    }
+    return frame;
 }
 
 } // namespace pavonis::datamatrix::testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/common/bit_matrix.h"
+#include "engine/common/bitmap.h"
 
 #include <cstdint>
 #include <string>
@@ -25,5 +26,12 @@ TBitMatrix toBitMatrix(const TModuleGrid& grid);
 // The grid drawn with square modules of moduleSize pixels and a white quiet
 // zone of quietZone modules on each side.
 TBitMatrix drawSymbol(const TModuleGrid& grid, int32_t moduleSize, int32_t quietZone);
+
+// A width x height white frame with the grid drawn black at its centre,
+// turned by angleDegrees (clockwise on screen) about the frame centre, with
+// modules of moduleSize pixels. Each pixel takes the colour of the module
+// under its centre.
+TBitmap drawFrame(const TModuleGrid& grid, float moduleSize, float angleDegrees, int32_t width,
+                  int32_t height);
 
 } // namespace pavonis::datamatrix::testing
