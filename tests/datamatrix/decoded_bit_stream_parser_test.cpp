@@ -1,6 +1,7 @@
 #include "engine/datamatrix/decoded_bit_stream_parser.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ TEST(DataMatrixBitStream, MalformedStreamsDecodeToNothing) {
         std::unique_ptr<TDecoderResult> result;
         EXPECT_NO_THROW(result = TDecodedBitStreamParser::decode(codewords)) << name;
         EXPECT_EQ(result, nullptr) << name;
+    }
+}
+
+// Whatever the corrected codewords hold, decoding answers a result or nothing.
+TEST(DataMatrixBitStream, ArbitraryCodewordsNeverThrow) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> length(1, 40);
+    // Latch codewords are drawn often so that every scheme sees random data.
+    const std::vector<uint8_t> latches{230, 231, 238, 239, 240, 254};
+    for (int32_t round = 0; round < 5000; ++round) {
+        std::vector<uint8_t> codewords(static_cast<size_t>(length(random)));
+        for (uint8_t& codeword : codewords) {
+            const uint32_t draw = static_cast<uint32_t>(random());
+            codeword =
+                (draw & 3) == 0 ? latches[(draw >> 2) % latches.size()] : static_cast<uint8_t>(draw >> 8);
+        }
+        EXPECT_NO_THROW(TDecodedBitStreamParser::decode(codewords)) << round;
     }
 }
 
