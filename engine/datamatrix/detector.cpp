@@ -105,38 +105,30 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     const TResultPointsAndTransitions& lSideTwo = transitions[1];
 
     // Count the L's end points by identity; the shared one is the corner.
-    std::vector<std::pair<const IResultPoint*, int32_t>> pointCount;
+    std::vector<std::pair<TPoint, int32_t>> pointCount;
     const auto increment = [&](const TPoint& key) {
         for (auto& entry : pointCount) {
-            if (entry.first == key.get()) {
+            if (entry.first == key) {
                 ++entry.second;
                 return;
             }
         }
-        pointCount.emplace_back(key.get(), 1);
+        pointCount.emplace_back(key, 1);
     };
     increment(lSideOne.From);
     increment(lSideOne.To_);
     increment(lSideTwo.From);
     increment(lSideTwo.To_);
-    const auto asShared = [&](const IResultPoint* p) -> TPoint {
-        for (const TPoint& candidate : cornerPoints) {
-            if (candidate.get() == p) {
-                return candidate;
-            }
-        }
-        return nullptr;
-    };
     TPoint maybeTopLeft;
     TPoint bottomLeft;
     TPoint maybeBottomRight;
     for (const auto& [point, count] : pointCount) {
         if (count == 2) {
-            bottomLeft = asShared(point);
+            bottomLeft = point;
         } else if (!maybeTopLeft) {
-            maybeTopLeft = asShared(point);
+            maybeTopLeft = point;
         } else {
-            maybeBottomRight = asShared(point);
+            maybeBottomRight = point;
         }
     }
     if (!maybeTopLeft || !bottomLeft || !maybeBottomRight) {
@@ -151,7 +143,7 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
 
     const auto counted = [&](const TPoint& p) {
         return std::any_of(pointCount.begin(), pointCount.end(),
-                           [&](const auto& entry) { return entry.first == p.get(); });
+                           [&](const auto& entry) { return entry.first == p; });
     };
     TPoint topRight;
     if (!counted(pointA)) {
@@ -218,7 +210,7 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         std::move(*bits), std::vector<TPoint>{topLeft, bottomLeft, bottomRight, correctedTopRight});
 }
 
-// Two candidates for the top-right corner, one module-ish step beyond the
+// Two candidates for the top-right corner, about one module beyond the
 // found point along the top side (c1) and one along the right side (c2).
 // topRight lies outside the L, so the found point is the symbol's outermost
 // dark pixel there, which can be a module short of the true corner.
