@@ -3,6 +3,7 @@
 
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/qrcode/qr_code_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -56,7 +57,7 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
     case TBarcodeFormat::ITF:
         return nullptr;
     case TBarcodeFormat::QR_CODE:
-        return nullptr;
+        return std::make_shared<TQRCodeReader>();
     case TBarcodeFormat::DATA_MATRIX:
         return std::make_shared<datamatrix::TDataMatrixReader>();
     case TBarcodeFormat::EAN_13:

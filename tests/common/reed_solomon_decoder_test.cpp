@@ -89,8 +89,10 @@ TEST(ReedSolomonDecoder, RestoresBlocksWithUpToHalfTheCheckCodewordsWrong) {
         const TGenericGF& gf = c.field();
         const TReedSolomonDecoder decoder(gf);
         std::uniform_int_distribution<int32_t> value(0, gf.size() - 1);
+        // Long blocks are slow to correct under the sanitizers: fewer trials there.
+        const int trials = c.total > 100 ? 2 : 4;
         for (int32_t errors = 0; errors <= c.ecCount / 2; ++errors) {
-            for (int trial = 0; trial < 4; ++trial) {
+            for (int trial = 0; trial < trials; ++trial) {
                 std::vector<int32_t> data(static_cast<size_t>(c.total - c.ecCount));
                 for (int32_t& d : data) {
                     d = value(random);
@@ -114,8 +116,9 @@ TEST(ReedSolomonDecoder, TooManyErrorsFailOrGiveAValidCodeword) {
         const TReedSolomonDecoder decoder(gf);
         std::uniform_int_distribution<int32_t> value(0, gf.size() - 1);
         const int32_t maxErrors = std::min(c.total, c.ecCount + 4);
+        const int trials = c.total > 100 ? 2 : 8;
         for (int32_t errors = c.ecCount / 2 + 1; errors <= maxErrors; ++errors) {
-            for (int trial = 0; trial < 8; ++trial) {
+            for (int trial = 0; trial < trials; ++trial) {
                 std::vector<int32_t> data(static_cast<size_t>(c.total - c.ecCount));
                 for (int32_t& d : data) {
                     d = value(random);

@@ -19,11 +19,15 @@ namespace {
 // Formats whose clean and frame images must all decode (one line each).
 const std::set<std::string_view> formatsThatMustDecode = {
     "CODE_39",
+    "QR_CODE",
     "DATA_MATRIX",
 };
 
-// Images of those formats that the readers' algorithms cannot read, with the reason.
+// Images the readers' algorithms cannot read, each with the reason (one line each).
 const std::set<std::string_view> knownUnreadable = {
+    // QR: the bottom-left finder's light ring binarizes one pixel thin in the
+    // column of the vertical cross check (2.2 px modules), so the ratio test rejects it.
+    "frame/frame_0068.jpg",
     // Data Matrix: a dark clutter block just beyond the quiet zone joins the
     // white rectangle grown around the symbol, so its corners are not found.
     "frame/frame_0089.jpg",

@@ -1,0 +1,40 @@
+// TAlignmentPattern: a candidate centre of a QR alignment pattern (the small
+// 5 x 5 square near the bottom-right corner of symbols of version 2 and up).
+//
+// A result point with an estimated module size. Patterns never change:
+// merging a second sighting gives a new pattern at the plain average.
+#pragma once
+
+#include "engine/common/result_point.h"
+
+#include <memory>
+
+namespace pavonis::qrcode {
+
+class TAlignmentPattern final : public TResultPoint {
+public:
+    TAlignmentPattern(float posX, float posY, float estimatedModuleSize)
+        : TResultPoint(posX, posY), FestimatedModuleSize(estimatedModuleSize) {}
+
+    float estimatedModuleSize() const { return FestimatedModuleSize; }
+
+    // True when a sighting at row i, column j with the given module size is this
+    // pattern: within one module size in both directions, and a module size
+    // that differs by at most 1 pixel or by at most this pattern's own size.
+    bool closeTo(float moduleSize, float i, float j) const;
+    // A new pattern halfway between this one and the sighting at row i, column j.
+    std::shared_ptr<TAlignmentPattern> mergedWith(float i, float j, float newModuleSize) const;
+
+private:
+    float FestimatedModuleSize;
+};
+
+class TAlignmentPatternHelpers {
+public:
+    static std::shared_ptr<TAlignmentPattern> CreateAlignmentPattern(float posX, float posY,
+                                                                     float estimatedModuleSize) {
+        return std::make_shared<TAlignmentPattern>(posX, posY, estimatedModuleSize);
+    }
+};
+
+} // namespace pavonis::qrcode

@@ -1,0 +1,52 @@
+// TAlignmentPatternFinder: looks for one QR alignment pattern in a rectangular
+// region of a binarized image.
+//
+// Across its centre an alignment pattern reads light-dark-light in widths of
+// one module each (the dark centre module inside its light ring). Rows of the
+// region are visited from the middle outwards; a run of the right widths is
+// confirmed by a vertical cross check. The first centre seen twice is
+// returned; failing that, the first centre seen once; failing that, nothing.
+// The region may be empty (zero or negative height). The image is not owned;
+// a finder serves one search.
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/common/result_point.h"
+#include "engine/qrcode/alignment_pattern.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pavonis::qrcode {
+
+class TAlignmentPatternFinder {
+public:
+    TAlignmentPatternFinder(const TBitMatrix& image, int32_t startX, int32_t startY, int32_t width,
+                            int32_t height, float moduleSize,
+                            TResultPointCallback resultPointCallback = nullptr);
+
+    std::shared_ptr<TAlignmentPattern> find();
+
+private:
+    using TStateCount = std::array<int32_t, 3>;
+
+    bool hasAlignmentRatio(const TStateCount& counts) const;
+    static float centerAtEnd(const TStateCount& counts, int32_t end);
+    std::optional<float> checkVertical(int32_t i0, int32_t j0, int32_t limit, int32_t rowTotal);
+    std::shared_ptr<TAlignmentPattern> examineCandidate(const TStateCount& counts, int32_t i, int32_t j);
+
+    const TBitMatrix& image;
+    std::vector<std::shared_ptr<TAlignmentPattern>> possibleCenters;
+    int32_t startX;
+    int32_t startY;
+    int32_t width;
+    int32_t height;
+    float moduleSize;
+    TStateCount crossCheckStateCount{};
+    TResultPointCallback resultPointCallback;
+};
+
+} // namespace pavonis::qrcode

@@ -1,0 +1,113 @@
+// Decoding a QR Code module grid: codewords, correction, bit stream, and the
+// second, mirrored attempt.
+#include "engine/qrcode/decoder.h"
+
+#include "engine/common/generic_gf.h"
+#include "engine/qrcode/bit_matrix_parser.h"
+#include "engine/qrcode/data_block.h"
+#include "engine/qrcode/decoded_bit_stream_parser.h"
+
+#include <utility>
+
+namespace pavonis {
+
+void TQRCodeDecoderMetaData::applyMirroredCorrection(TResultPoints& points) const {
+    if (!Fmirrored || points.size() < 3) {
+        return;
+    }
+    std::swap(points[0], points[2]);
+}
+
+TQRDecoder::TQRDecoder() : rsDecoder(QRCodeGF256()) {}
+
+std::unique_ptr<TDecoderResult> TQRDecoder::decode(const std::vector<std::vector<bool>>& image,
+                                                   const TDecodeHints* hints) const {
+    const auto dimension = static_cast<int32_t>(image.size());
+    if (dimension == 0) {
+        return nullptr;
+    }
+    TBitMatrix bits(dimension);
+    for (int32_t i = 0; i < dimension; ++i) {
+        const std::vector<bool>& row = image[static_cast<size_t>(i)];
+        for (int32_t j = 0; j < dimension && j < static_cast<int32_t>(row.size()); ++j) {
+            if (row[static_cast<size_t>(j)]) {
+                bits.setBit(j, i);
+            }
+        }
+    }
+    return decode(bits, hints);
+}
+
+std::unique_ptr<TDecoderResult> TQRDecoder::decode(TBitMatrix& bits, const TDecodeHints* hints) const {
+    const auto parser = qrcode::TBitMatrixParser::createBitMatrixParser(bits);
+    if (!parser) {
+        return nullptr;
+    }
+    if (auto result = decodeWithParser(*parser, hints)) {
+        return result;
+    }
+
+    // Second attempt: the symbol may be printed mirrored. Put the mask back,
+    // read format and version with x and y swapped, then transpose the grid
+    // so the codewords come out in their normal order.
+    parser->remask();
+    parser->setMirror(true);
+    if (parser->readVersion() == nullptr || !parser->readFormatInformation()) {
+        return nullptr;
+    }
+    parser->mirror();
+    auto result = decodeWithParser(*parser, hints);
+    if (result) {
+        result->Other = TQRCodeDecoderMetaData(true);
+    }
+    return result;
+}
+
+std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixParser& parser,
+                                                             const TDecodeHints* hints) const {
+    const qrcode::TVersion* version = parser.readVersion();
+    if (version == nullptr) {
+        return nullptr;
+    }
+    const auto formatInfo = parser.readFormatInformation();
+    if (!formatInfo) {
+        return nullptr;
+    }
+    const TErrorCorrectionLevel& ecLevel = formatInfo->ErrorCorrectionLevel();
+
+    const std::vector<uint8_t> codewords = parser.readCodewords();
+    if (codewords.empty()) {
+        return nullptr;
+    }
+    std::vector<qrcode::TDataBlock> dataBlocks =
+        qrcode::TDataBlock::getDataBlocks(codewords, *version, ecLevel);
+
+    size_t total = 0;
+    for (const qrcode::TDataBlock& block : dataBlocks) {
+        total += static_cast<size_t>(block.numDataCodewords());
+    }
+    std::vector<uint8_t> data;
+    data.reserve(total);
+    for (qrcode::TDataBlock& block : dataBlocks) {
+        if (!correctBlock(block.codewords(), block.numDataCodewords())) {
+            return nullptr;
+        }
+        data.insert(data.end(), block.codewords().begin(),
+                    block.codewords().begin() + block.numDataCodewords());
+    }
+    return qrcode::TDecodedBitStreamParser::decode(data, *version, &ecLevel, hints);
+}
+
+bool TQRDecoder::correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords) const {
+    std::vector<int32_t> values(codewords.begin(), codewords.end());
+    if (!rsDecoder.decode(values, static_cast<int32_t>(codewords.size()) - numDataCodewords)) {
+        return false;
+    }
+    // Only the data codewords are needed from here on.
+    for (int32_t i = 0; i < numDataCodewords; ++i) {
+        codewords[static_cast<size_t>(i)] = static_cast<uint8_t>(values[static_cast<size_t>(i)] & 0xFF);
+    }
+    return true;
+}
+
+} // namespace pavonis

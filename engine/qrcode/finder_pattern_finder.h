@@ -1,0 +1,59 @@
+// TFinderPatternFinder: finds the three finder patterns of a QR symbol in a
+// binarized image.
+//
+// A finder pattern reads dark-light-dark-light-dark in widths 1:1:3:1:1 along
+// any line through its centre. Rows are scanned for runs in that ratio; each
+// candidate is confirmed by vertical, horizontal and diagonal cross checks
+// through its centre; repeated sightings merge into one centre. Rows are
+// visited every few rows (every third when TRY_HARDER is given or the image
+// is small); once two centres are confirmed the scan jumps towards the third
+// one, and it ends early when three confirmed centres agree in module size.
+//
+// find() returns the three most plausible centres ordered bottom-left,
+// top-left, top-right, or nothing when fewer than three were found. It never
+// reads outside the image. A finder serves one search; the image is not
+// owned and must not change meanwhile.
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/common/decode_hints.h"
+#include "engine/common/result_point.h"
+#include "engine/qrcode/finder_pattern.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace pavonis::qrcode {
+
+class TFinderPatternFinder {
+public:
+    explicit TFinderPatternFinder(const TBitMatrix& image,
+                                  TResultPointCallback resultPointCallback = nullptr);
+
+    std::optional<TFinderPatternInfo> find(const TDecodeHints* hints);
+
+    // Every distinct centre found so far, in order of first discovery.
+    const TFinderPatterns& PossibleCenters() const { return FPossibleCenters; }
+
+private:
+    using TStateCount = std::array<int32_t, 5>;
+
+    static bool hasFinderRatio(const TStateCount& counts);
+    static float centerAtEnd(const TStateCount& counts, int32_t end);
+    std::optional<float> checkVertical(int32_t i0, int32_t j0, int32_t limit, int32_t rowTotal);
+    std::optional<float> checkHorizontal(int32_t j0, int32_t i0, int32_t limit, int32_t rowTotal);
+    bool checkDiagonal(int32_t i0, int32_t j0, int32_t limit, int32_t rowTotal);
+    bool examineCandidate(const TStateCount& counts, int32_t i, int32_t j);
+    int32_t estimateRowSkip();
+    bool confirmedCentersAgree() const;
+    std::optional<TFinderPatterns> pickBestPatterns();
+
+    const TBitMatrix& FImage;
+    TFinderPatterns FPossibleCenters;
+    bool FhasSkipped = false;
+    TStateCount FCrossCheckStateCount{};
+    TResultPointCallback FresultPointCallback;
+};
+
+} // namespace pavonis::qrcode

@@ -1,0 +1,43 @@
+// TQRCodeReader: the QR Code member of the reader family.
+//
+// decode() takes the binary image's black matrix and either locates the symbol
+// with TDetector or, with the PURE_BARCODE hint, cuts the module grid straight
+// out of a clean, unrotated image that holds nothing but the symbol (and white
+// around it). The grid is decoded (mirrored symbols included) and returned as
+// a QR_CODE result with the text, the raw data codewords, the points
+// (bottom-left, top-left, top-right finder centres and, when found, the
+// alignment pattern; none on the pure path) and the metadata
+// ERROR_CORRECTION_LEVEL, BYTE_SEGMENTS and the structured-append sequence
+// and parity where the symbol has them. nullptr when there is no readable
+// QR Code. The reader keeps no state between images.
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/common/reader.h"
+#include "engine/qrcode/decoder.h"
+
+#include <memory>
+#include <optional>
+
+namespace pavonis {
+
+class TBinaryBitmap;
+
+class TQRCodeReader : public IReader {
+public:
+    using IReader::decode;
+    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* hints) override;
+    void reset() override {}
+
+    // The module grid of a pure symbol: its size from the top-left finder's
+    // diagonal and the outermost dark pixels, each module read at its centre.
+    // Nothing when the dark area is not a plausible square symbol.
+    static std::optional<TBitMatrix> cutPureGrid(const TBitMatrix& image);
+
+private:
+    static std::optional<float> pureModuleSize(int32_t firstX, int32_t firstY, const TBitMatrix& image);
+
+    TQRDecoder FDecoder;
+};
+
+} // namespace pavonis
