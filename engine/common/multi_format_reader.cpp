@@ -1,6 +1,7 @@
 // TMultiFormatReader: reader list from the hints, decoding loop, move to front.
 #include "engine/common/multi_format_reader.h"
 
+#include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/linear/code39_reader.h"
 #include "engine/qrcode/qr_code_reader.h"
 
@@ -58,7 +59,7 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
     case TBarcodeFormat::QR_CODE:
         return std::make_shared<TQRCodeReader>();
     case TBarcodeFormat::DATA_MATRIX:
-        return nullptr;
+        return std::make_shared<datamatrix::TDataMatrixReader>();
     case TBarcodeFormat::EAN_13:
         return nullptr;
     case TBarcodeFormat::EAN_8:

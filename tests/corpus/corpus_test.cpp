@@ -20,6 +20,7 @@ namespace {
 const std::set<std::string_view> formatsThatMustDecode = {
     "CODE_39",
     "QR_CODE",
+    "DATA_MATRIX",
 };
 
 // Images the readers' algorithms cannot read, each with the reason (one line each).
@@ -27,6 +28,9 @@ const std::set<std::string_view> knownUnreadable = {
     // QR: the bottom-left finder's light ring binarizes one pixel thin in the
     // column of the vertical cross check (2.2 px modules), so the ratio test rejects it.
     "frame/frame_0068.jpg",
+    // Data Matrix: a dark clutter block just beyond the quiet zone joins the
+    // white rectangle grown around the symbol, so its corners are not found.
+    "frame/frame_0089.jpg",
 };
 
 const std::string corpusDirectory = PAVONIS_CORPUS_DIR;

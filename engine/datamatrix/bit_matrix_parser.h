@@ -1,0 +1,43 @@
+// Reads the codewords of a sampled Data Matrix grid.
+//
+// The grid is the whole symbol, one bit per module (set = dark), finder and
+// timing patterns included. Construction picks the version from the grid's
+// size and joins the data regions into one mapping matrix; readCodewords then
+// walks the ECC 200 placement order over it. A grid of no known size leaves
+// Version() nullptr and readCodewords must not be called.
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/datamatrix/version.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pavonis::datamatrix {
+
+class TBitMatrixParser {
+public:
+    explicit TBitMatrixParser(const TBitMatrix& BitMatrix);
+
+    const TVersion* Version() const { return Fversion; }
+
+    // The version's totalCodewords() codewords in placement order, or nullopt
+    // when the placement does not yield exactly that many.
+    std::optional<std::vector<uint8_t>> readCodewords();
+
+    // The data regions of the grid joined without their alignment patterns.
+    // Throws std::invalid_argument when the grid's height is not the version's.
+    TBitMatrix extractDataRegion(const TBitMatrix& BitMatrix) const;
+
+private:
+    bool readModule(int32_t row, int32_t column, int32_t numRows, int32_t numColumns);
+    uint8_t readUtah(int32_t row, int32_t column, int32_t numRows, int32_t numColumns);
+    uint8_t readCorner(const int32_t (&modules)[8][2], int32_t numRows, int32_t numColumns);
+
+    std::optional<TBitMatrix> mappingBitMatrix;
+    std::optional<TBitMatrix> readMappingMatrix;
+    const TVersion* Fversion = nullptr;
+};
+
+} // namespace pavonis::datamatrix

@@ -1,0 +1,77 @@
+// Drives placement, de-interleaving, correction and bit-stream decoding.
+#include "engine/datamatrix/decoder.h"
+
+#include "engine/common/generic_gf.h"
+#include "engine/datamatrix/bit_matrix_parser.h"
+#include "engine/datamatrix/data_block.h"
+#include "engine/datamatrix/decoded_bit_stream_parser.h"
+
+namespace pavonis::datamatrix {
+
+TDataMatrixDecoder::TDataMatrixDecoder() : rsDecoder(DataMatrixGF256()) {}
+
+std::unique_ptr<TDecoderResult>
+TDataMatrixDecoder::decode(const std::vector<std::vector<bool>>& image) const {
+    const int32_t dimension = static_cast<int32_t>(image.size());
+    if (dimension == 0) {
+        return nullptr;
+    }
+    TBitMatrix bits(dimension);
+    for (int32_t i = 0; i < dimension; ++i) {
+        const std::vector<bool>& row = image[static_cast<size_t>(i)];
+        for (int32_t j = 0; j < dimension && j < static_cast<int32_t>(row.size()); ++j) {
+            if (row[static_cast<size_t>(j)]) {
+                bits.setBit(j, i, true);
+            }
+        }
+    }
+    return decode(bits);
+}
+
+std::unique_ptr<TDecoderResult> TDataMatrixDecoder::decode(const TBitMatrix& bits) const {
+    TBitMatrixParser parser(bits);
+    const TVersion* version = parser.Version();
+    if (version == nullptr) {
+        return nullptr;
+    }
+    const std::optional<std::vector<uint8_t>> codewords = parser.readCodewords();
+    if (!codewords) {
+        return nullptr;
+    }
+    std::vector<TDataBlock> dataBlocks = TDataBlock::getDataBlocks(*codewords, *version);
+
+    size_t totalBytes = 0;
+    for (const TDataBlock& db : dataBlocks) {
+        totalBytes += static_cast<size_t>(db.NumDataCodewords());
+    }
+    std::vector<uint8_t> resultBytes(totalBytes);
+
+    // The data codewords are interleaved again in the result: block j's byte i
+    // goes to i * blocks + j, the order the encoder wrote them in.
+    const size_t dataBlocksCount = dataBlocks.size();
+    for (size_t j = 0; j < dataBlocksCount; ++j) {
+        TDataBlock& dataBlock = dataBlocks[j];
+        const int32_t numDataCodewords = dataBlock.NumDataCodewords();
+        if (!correctErrors(dataBlock.codewords(), numDataCodewords)) {
+            return nullptr;
+        }
+        for (size_t i = 0; i < static_cast<size_t>(numDataCodewords); ++i) {
+            resultBytes[i * dataBlocksCount + j] = dataBlock.codewords()[i];
+        }
+    }
+    return TDecodedBitStreamParser::decode(resultBytes);
+}
+
+bool TDataMatrixDecoder::correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords) const {
+    std::vector<int32_t> codewordsInts(codewordBytes.begin(), codewordBytes.end());
+    const int32_t numECCodewords = static_cast<int32_t>(codewordBytes.size()) - numDataCodewords;
+    if (!rsDecoder.decode(codewordsInts, numECCodewords)) {
+        return false;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(numDataCodewords); ++i) {
+        codewordBytes[i] = static_cast<uint8_t>(codewordsInts[i]);
+    }
+    return true;
+}
+
+} // namespace pavonis::datamatrix

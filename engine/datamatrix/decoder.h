@@ -1,0 +1,37 @@
+// Data Matrix decoder: a sampled module grid -> corrected data -> text.
+//
+// decode() finds the version from the grid's size, reads and de-interleaves
+// the codewords, corrects each block with Reed-Solomon and hands the data
+// codewords to the bit-stream parser. It answers nullptr when the grid is no
+// valid symbol size, a block cannot be corrected or the data is malformed.
+// One decoder serves any number of grids in turn; it keeps no state between
+// calls.
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/common/decoder_result.h"
+#include "engine/common/reed_solomon_decoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pavonis::datamatrix {
+
+class TDataMatrixDecoder {
+public:
+    TDataMatrixDecoder();
+
+    std::unique_ptr<TDecoderResult> decode(const TBitMatrix& bits) const;
+
+    // A square grid given as rows of booleans (true = dark module).
+    std::unique_ptr<TDecoderResult> decode(const std::vector<std::vector<bool>>& image) const;
+
+    // Corrects one block in place; only the data codewords are written back.
+    bool correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords) const;
+
+private:
+    TReedSolomonDecoder rsDecoder;
+};
+
+} // namespace pavonis::datamatrix

@@ -1,0 +1,305 @@
+// Data Matrix detection: finder L from transition counts, corner correction,
+// grid sampling.
+#include "engine/datamatrix/detector.h"
+
+#include "engine/common/grid_sampler.h"
+#include "engine/common/math_utils.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace pavonis::datamatrix {
+
+namespace {
+using TPoint = std::shared_ptr<IResultPoint>;
+} // namespace
+
+std::u16string TDataMatrixDetector::TResultPointsAndTransitions::ToString() const {
+    const std::string count = std::to_string(Transitions);
+    return From->ToString() + u"/" + To_->ToString() + u"/" + std::u16string(count.begin(), count.end());
+}
+
+TDataMatrixDetector::TDataMatrixDetector(const TBitMatrix& image)
+    : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::New(&image)) {}
+
+int32_t TDataMatrixDetector::distance(const IResultPoint& a, const IResultPoint& b) {
+    return MathUtils::roundAway(TResultPointHelpers::distance(a, b));
+}
+
+bool TDataMatrixDetector::isValid(const IResultPoint& p) const {
+    return p.x() >= 0 && p.x() < static_cast<float>(Fimage.width()) && p.y() > 0 &&
+           p.y() < static_cast<float>(Fimage.height());
+}
+
+// A Bresenham walk from one point to the other, counting colour changes.
+TDataMatrixDetector::TResultPointsAndTransitions
+TDataMatrixDetector::transitionsBetween(const TPoint& Afrom, const TPoint& Ato) const {
+    return {Afrom, Ato, countTransitions(*Afrom, *Ato)};
+}
+
+int32_t TDataMatrixDetector::countTransitions(const IResultPoint& from, const IResultPoint& to) const {
+    int32_t fromX = static_cast<int32_t>(from.x()); // truncation
+    int32_t fromY = static_cast<int32_t>(from.y());
+    int32_t toX = static_cast<int32_t>(to.x());
+    int32_t toY = static_cast<int32_t>(to.y());
+    const bool steep = std::abs(toY - fromY) > std::abs(toX - fromX);
+    if (steep) {
+        std::swap(fromX, fromY);
+        std::swap(toX, toY);
+    }
+    const int32_t dx = std::abs(toX - fromX);
+    const int32_t dy = std::abs(toY - fromY);
+    int64_t error = MathUtils::shiftRight(-static_cast<int64_t>(dx), 1);
+    const int32_t ystep = fromY < toY ? 1 : -1;
+    const int32_t xstep = fromX < toX ? 1 : -1;
+    const auto pixel = [&](int32_t x, int32_t y) {
+        const int32_t px = steep ? y : x;
+        const int32_t py = steep ? x : y;
+        return px >= 0 && py >= 0 && px < Fimage.width() && py < Fimage.height() && Fimage.getBit(px, py);
+    };
+    int32_t transitions = 0;
+    bool inBlack = pixel(fromX, fromY);
+    for (int32_t x = fromX, y = fromY; x != toX; x += xstep) {
+        const bool isBlack = pixel(x, y);
+        if (isBlack != inBlack) {
+            ++transitions;
+            inBlack = isBlack;
+        }
+        error += dy;
+        if (error > 0) {
+            if (y == toY) {
+                break;
+            }
+            y += ystep;
+            error -= dx;
+        }
+    }
+    return transitions;
+}
+
+std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
+    if (!FrectangleDetector) {
+        return nullptr;
+    }
+    const std::vector<TPoint> cornerPoints = FrectangleDetector->detect();
+    if (cornerPoints.empty()) {
+        return nullptr;
+    }
+    const TPoint& pointA = cornerPoints[0];
+    const TPoint& pointB = cornerPoints[1];
+    const TPoint& pointC = cornerPoints[2];
+    const TPoint& pointD = cornerPoints[3];
+
+    // The two sides with the fewest transitions are the solid L.
+    std::array<TResultPointsAndTransitions, 4> transitions{
+        transitionsBetween(pointA, pointB), transitionsBetween(pointA, pointC),
+        transitionsBetween(pointB, pointD), transitionsBetween(pointC, pointD)};
+    std::stable_sort(transitions.begin(), transitions.end(),
+                     [](const TResultPointsAndTransitions& o1, const TResultPointsAndTransitions& o2) {
+                         return o1.Transitions < o2.Transitions;
+                     });
+    const TResultPointsAndTransitions& lSideOne = transitions[0];
+    const TResultPointsAndTransitions& lSideTwo = transitions[1];
+
+    // Count the L's end points by identity; the shared one is the corner.
+    std::vector<std::pair<TPoint, int32_t>> pointCount;
+    const auto increment = [&](const TPoint& key) {
+        for (auto& entry : pointCount) {
+            if (entry.first == key) {
+                ++entry.second;
+                return;
+            }
+        }
+        pointCount.emplace_back(key, 1);
+    };
+    increment(lSideOne.From);
+    increment(lSideOne.To_);
+    increment(lSideTwo.From);
+    increment(lSideTwo.To_);
+    TPoint maybeTopLeft;
+    TPoint bottomLeft;
+    TPoint maybeBottomRight;
+    for (const auto& [point, count] : pointCount) {
+        if (count == 2) {
+            bottomLeft = point;
+        } else if (!maybeTopLeft) {
+            maybeTopLeft = point;
+        } else {
+            maybeBottomRight = point;
+        }
+    }
+    if (!maybeTopLeft || !bottomLeft || !maybeBottomRight) {
+        return nullptr; // the two sides share no corner
+    }
+
+    std::vector<TPoint> corners{maybeTopLeft, bottomLeft, maybeBottomRight};
+    TResultPointHelpers::orderBestPatterns(corners);
+    const TPoint bottomRight = corners[0];
+    bottomLeft = corners[1];
+    const TPoint topLeft = corners[2];
+
+    const auto counted = [&](const TPoint& p) {
+        return std::any_of(pointCount.begin(), pointCount.end(),
+                           [&](const auto& entry) { return entry.first == p; });
+    };
+    TPoint topRight;
+    if (!counted(pointA)) {
+        topRight = pointA;
+    } else if (!counted(pointB)) {
+        topRight = pointB;
+    } else if (!counted(pointC)) {
+        topRight = pointC;
+    } else {
+        topRight = pointD;
+    }
+
+    // The timing patterns alternate every module, so the transitions along the
+    // top and right sides count the modules (rounded to even, plus the L).
+    int32_t dimensionTop = countTransitions(*topLeft, *topRight);
+    int32_t dimensionRight = countTransitions(*bottomRight, *topRight);
+    if ((dimensionTop & 1) == 1) {
+        ++dimensionTop;
+    }
+    dimensionTop += 2;
+    if ((dimensionRight & 1) == 1) {
+        ++dimensionRight;
+    }
+    dimensionRight += 2;
+
+    std::optional<TBitMatrix> bits;
+    TPoint correctedTopRight;
+    // Rectangular when one count is at least 7/4 of the other.
+    if (4 * dimensionTop >= 7 * dimensionRight || 4 * dimensionRight >= 7 * dimensionTop) {
+        correctedTopRight = correctTopRightRectangular(*bottomLeft, *bottomRight, *topLeft, *topRight,
+                                                       dimensionTop, dimensionRight);
+        if (!correctedTopRight) {
+            correctedTopRight = topRight;
+        }
+        dimensionTop = countTransitions(*topLeft, *correctedTopRight);
+        dimensionRight = countTransitions(*bottomRight, *correctedTopRight);
+        if ((dimensionTop & 1) == 1) {
+            ++dimensionTop;
+        }
+        if ((dimensionRight & 1) == 1) {
+            ++dimensionRight;
+        }
+        bits = sampleGrid(Fimage, *topLeft, *bottomLeft, *bottomRight, *correctedTopRight, dimensionTop,
+                          dimensionRight);
+    } else {
+        const int32_t dimension = std::min(dimensionRight, dimensionTop);
+        correctedTopRight = correctTopRight(*bottomLeft, *bottomRight, *topLeft, *topRight, dimension);
+        if (!correctedTopRight) {
+            correctedTopRight = topRight;
+        }
+        int32_t dimensionCorrected = std::max(countTransitions(*topLeft, *correctedTopRight),
+                                              countTransitions(*bottomRight, *correctedTopRight));
+        ++dimensionCorrected;
+        if ((dimensionCorrected & 1) == 1) {
+            ++dimensionCorrected;
+        }
+        bits = sampleGrid(Fimage, *topLeft, *bottomLeft, *bottomRight, *correctedTopRight, dimensionCorrected,
+                          dimensionCorrected);
+    }
+    if (!bits) {
+        return nullptr;
+    }
+    return std::make_unique<TDetectorResult>(
+        std::move(*bits), std::vector<TPoint>{topLeft, bottomLeft, bottomRight, correctedTopRight});
+}
+
+// Two candidates for the top-right corner, about one module beyond the
+// found point along the top side (c1) and one along the right side (c2).
+// topRight lies outside the L, so the found point is the symbol's outermost
+// dark pixel there, which can be a module short of the true corner.
+TPoint TDataMatrixDetector::correctTopRight(const IResultPoint& bottomLeft, const IResultPoint& bottomRight,
+                                            const IResultPoint& topLeft, const IResultPoint& topRight,
+                                            int32_t dimension) const {
+    float corr = static_cast<float>(distance(bottomLeft, bottomRight)) / static_cast<float>(dimension);
+    int32_t norm = distance(topLeft, topRight);
+    if (norm == 0) {
+        return nullptr;
+    }
+    float cos = (topRight.x() - topLeft.x()) / static_cast<float>(norm);
+    float sin = (topRight.y() - topLeft.y()) / static_cast<float>(norm);
+    const TPoint c1 =
+        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+
+    corr = static_cast<float>(distance(bottomLeft, topLeft)) / static_cast<float>(dimension);
+    norm = distance(bottomRight, topRight);
+    if (norm == 0) {
+        return nullptr;
+    }
+    cos = (topRight.x() - bottomRight.x()) / static_cast<float>(norm);
+    sin = (topRight.y() - bottomRight.y()) / static_cast<float>(norm);
+    const TPoint c2 =
+        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+
+    if (!isValid(*c1)) {
+        return isValid(*c2) ? c2 : nullptr;
+    }
+    if (!isValid(*c2)) {
+        return c1;
+    }
+    // In a square symbol both timing patterns have the same number of modules:
+    // keep the candidate whose two sides agree best (ties keep c1).
+    const int32_t l1 = std::abs(countTransitions(topLeft, *c1) - countTransitions(bottomRight, *c1));
+    const int32_t l2 = std::abs(countTransitions(topLeft, *c2) - countTransitions(bottomRight, *c2));
+    return l2 < l1 ? c2 : c1;
+}
+
+// As correctTopRight for a rectangle, whose two timing patterns differ: each
+// candidate is judged by how far its counts are from the expected ones.
+TPoint TDataMatrixDetector::correctTopRightRectangular(const IResultPoint& bottomLeft,
+                                                       const IResultPoint& bottomRight,
+                                                       const IResultPoint& topLeft,
+                                                       const IResultPoint& topRight, int32_t dimensionTop,
+                                                       int32_t dimensionRight) const {
+    float corr = static_cast<float>(distance(bottomLeft, bottomRight)) / static_cast<float>(dimensionTop);
+    int32_t norm = distance(topLeft, topRight);
+    if (norm == 0) {
+        return nullptr;
+    }
+    float cos = (topRight.x() - topLeft.x()) / static_cast<float>(norm);
+    float sin = (topRight.y() - topLeft.y()) / static_cast<float>(norm);
+    const TPoint c1 =
+        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+
+    corr = static_cast<float>(distance(bottomLeft, topLeft)) / static_cast<float>(dimensionRight);
+    norm = distance(bottomRight, topRight);
+    if (norm == 0) {
+        return nullptr;
+    }
+    cos = (topRight.x() - bottomRight.x()) / static_cast<float>(norm);
+    sin = (topRight.y() - bottomRight.y()) / static_cast<float>(norm);
+    const TPoint c2 =
+        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+
+    if (!isValid(*c1)) {
+        return isValid(*c2) ? c2 : nullptr;
+    }
+    if (!isValid(*c2)) {
+        return c1;
+    }
+    const int32_t l1 = std::abs(dimensionTop - countTransitions(topLeft, *c1)) +
+                       std::abs(dimensionRight - countTransitions(bottomRight, *c1));
+    const int32_t l2 = std::abs(dimensionTop - countTransitions(topLeft, *c2)) +
+                       std::abs(dimensionRight - countTransitions(bottomRight, *c2));
+    return l2 < l1 ? c2 : c1;
+}
+
+std::optional<TBitMatrix>
+TDataMatrixDetector::sampleGrid(const TBitMatrix& image, const IResultPoint& topLeft,
+                                const IResultPoint& bottomLeft, const IResultPoint& bottomRight,
+                                const IResultPoint& topRight, int32_t dimensionX, int32_t dimensionY) const {
+    const float dx = static_cast<float>(dimensionX);
+    const float dy = static_cast<float>(dimensionY);
+    return DefaultGridSampler::sampleModuleGrid(image, dimensionX, dimensionY, 0.5f, 0.5f, dx - 0.5f, 0.5f,
+                                                dx - 0.5f, dy - 0.5f, 0.5f, dy - 0.5f, topLeft.x(),
+                                                topLeft.y(), topRight.x(), topRight.y(), bottomRight.x(),
+                                                bottomRight.y(), bottomLeft.x(), bottomLeft.y());
+}
+
+} // namespace pavonis::datamatrix

@@ -1,0 +1,74 @@
+// The 30 ECC 200 Data Matrix symbol sizes: 24 square (10x10 ... 144x144) and
+// 6 rectangular (8x18 ... 16x48), each with its data-region size and its
+// Reed-Solomon block structure.
+//
+// The table is built once, on first use, and is read-only afterwards; the
+// pointers handed out stay valid for the life of the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pavonis::datamatrix {
+
+class TVersion {
+public:
+    // One group of equal error-correction blocks.
+    class TECB {
+    public:
+        TECB(int32_t count, int32_t dataCodewords) : Fcount(count), FdataCodewords(dataCodewords) {}
+        int32_t count() const { return Fcount; }
+        int32_t dataCodewords() const { return FdataCodewords; }
+
+    private:
+        int32_t Fcount;
+        int32_t FdataCodewords;
+    };
+
+    // The block structure: one or two groups, every block with the same
+    // number of error-correction codewords.
+    class TECBlocks {
+    public:
+        TECBlocks(int32_t ecCodewords, TECB ecBlocks) : _ecBlocksValue{ecBlocks}, _ecCodewords(ecCodewords) {}
+        TECBlocks(int32_t ecCodewords, TECB ecBlocks1, TECB ecBlocks2)
+            : _ecBlocksValue{ecBlocks1, ecBlocks2}, _ecCodewords(ecCodewords) {}
+        const std::vector<TECB>& ECBBlocksValue() const { return _ecBlocksValue; }
+        int32_t ECCodewords() const { return _ecCodewords; }
+
+    private:
+        std::vector<TECB> _ecBlocksValue;
+        int32_t _ecCodewords;
+    };
+
+    TVersion(int32_t versionNumber, int32_t symbolSizeRows, int32_t symbolSizeColumns,
+             int32_t dataRegionSizeRows, int32_t dataRegionSizeColumns, TECBlocks ecBlocks);
+
+    int32_t dataRegionSizeColumns() const { return FdataRegionSizeColumns; }
+    int32_t dataRegionSizeRows() const { return FdataRegionSizeRows; }
+    const TECBlocks& ecBlocks() const { return FecBlocks; }
+    int32_t symbolSizeColumns() const { return FsymbolSizeColumns; }
+    int32_t symbolSizeRows() const { return FsymbolSizeRows; }
+    int32_t totalCodewords() const { return FtotalCodewords; }
+    int32_t versionNumber() const { return FversionNumber; }
+
+    // The version with exactly these symbol rows and columns; nullptr when an
+    // argument is odd or no size matches.
+    static const TVersion* getVersionForDimensions(int32_t numRows, int32_t numColumns);
+
+    // All 30 versions, in version-number order.
+    static const std::vector<TVersion>& versions();
+
+    std::string ToString() const { return std::to_string(FversionNumber); }
+
+private:
+    int32_t FdataRegionSizeColumns;
+    int32_t FdataRegionSizeRows;
+    TECBlocks FecBlocks;
+    int32_t FsymbolSizeColumns;
+    int32_t FsymbolSizeRows;
+    int32_t FtotalCodewords;
+    int32_t FversionNumber;
+};
+
+} // namespace pavonis::datamatrix
