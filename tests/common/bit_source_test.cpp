@@ -1,7 +1,6 @@
 #include "engine/common/bit_source.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace pavonis {
@@ -13,7 +12,7 @@ TEST(BitSource, ReadsFieldsAcrossByteBoundaries) {
     EXPECT_EQ(source.available(), 40);
     EXPECT_EQ(source.readBits(1), 0u);
     EXPECT_EQ(source.readBits(6), 0u);
-    EXPECT_EQ(source.readBits(2), 2u);  // last bit of 0x01, first of 0x02
+    EXPECT_EQ(source.readBits(2), 2u); // last bit of 0x01, first of 0x02
     EXPECT_EQ(source.ByteOffset(), 1);
     EXPECT_EQ(source.BitOffset(), 1);
     EXPECT_EQ(source.readBits(20), 0x4060u);

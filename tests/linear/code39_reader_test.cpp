@@ -3,7 +3,7 @@
 // classification.
 #include "engine/common/scan_manager.h"
 #include "engine/linear/code39_reader.h"
-#include "linear/row_fixture.h"
+#include "support/row_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 // TOneDReader: the order rows are visited in, the mirrored attempt, the
 // rotated retry under TRY_HARDER, recordPattern and patternVariance.
 #include "engine/linear/one_d_reader.h"
-#include "linear/row_fixture.h"
+#include "support/row_fixture.h"
 
 #include <functional>
 #include <gmock/gmock.h>

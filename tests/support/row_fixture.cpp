@@ -1,5 +1,5 @@
 // Row and frame fixtures for the linear reader tests.
-#include "linear/row_fixture.h"
+#include "support/row_fixture.h"
 
 #include <stdexcept>
 #include <string>
