@@ -1,7 +1,7 @@
 // Reads the test corpus manifest (manifest.jsonl): one JSON object per line,
 // of which the top-level scalar fields are kept: strings decoded (file,
-// format, text, category, ...), numbers as written (width, height, level). Shared by the corpus test and the
-// corpus benchmark.
+// format, text, category, ...), numbers as written (width, height, level).
+// Shared by the corpus test and the corpus benchmark.
 //
 //   for (const auto& entry : pavonis::corpus::readManifest(dir + "/manifest.jsonl"))
 //       if (entry.field("format") == "CODE_39") ...
@@ -246,7 +246,7 @@ inline std::u16string toUtf16(std::string_view text) {
             ++i;
             continue;
         }
-        char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t codePoint = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
         for (int32_t k = 1; k < length; ++k) {
             codePoint =
                 (codePoint << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
