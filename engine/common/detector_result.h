@@ -1,0 +1,27 @@
+// TDetectorResult: what a two-dimensional detector hands its reader.
+//
+// The sampled module grid (owned, moved in) and the corner or pattern points
+// that located it (shared).
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/common/result_point.h"
+
+#include <utility>
+
+namespace pavonis {
+
+class TDetectorResult {
+public:
+    TDetectorResult(TBitMatrix bits, TResultPoints points)
+        : Fbits(std::move(bits)), Fpoints(std::move(points)) {}
+
+    const TBitMatrix& bits() const { return Fbits; }
+    const TResultPoints& points() const { return Fpoints; }
+
+private:
+    TBitMatrix Fbits;
+    TResultPoints Fpoints;
+};
+
+} // namespace pavonis

@@ -1,0 +1,137 @@
+// TMultiFormatReader: reader list from the hints, decoding loop, move to front.
+#include "engine/common/multi_format_reader.h"
+
+#include "engine/linear/code39_reader.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pavonis {
+
+namespace {
+
+// The order in which readers for listed formats are built.
+constexpr std::array<TBarcodeFormat, 10> listedOrder{
+    TBarcodeFormat::CODE_128,    TBarcodeFormat::CODE_93, TBarcodeFormat::ITF,   TBarcodeFormat::QR_CODE,
+    TBarcodeFormat::DATA_MATRIX, TBarcodeFormat::EAN_13,  TBarcodeFormat::EAN_8, TBarcodeFormat::UPC_A,
+    TBarcodeFormat::UPC_E,       TBarcodeFormat::CODE_39,
+};
+
+// The default set, used when no listed format has a place in listedOrder.
+constexpr std::array<TBarcodeFormat, 10> defaultOrder{
+    TBarcodeFormat::CODE_128, TBarcodeFormat::UPC_A,       TBarcodeFormat::UPC_E, TBarcodeFormat::EAN_13,
+    TBarcodeFormat::EAN_8,    TBarcodeFormat::CODE_93,     TBarcodeFormat::ITF,   TBarcodeFormat::CODE_39,
+    TBarcodeFormat::QR_CODE,  TBarcodeFormat::DATA_MATRIX,
+};
+
+} // namespace
+
+std::vector<TBarcodeFormat> TMultiFormatReader::readerOrder(const TDecodeHints* hints) {
+    std::vector<TBarcodeFormat> order;
+    const TBarcodeFormatList* formats =
+        hints != nullptr ? hints->getIf<TBarcodeFormatList>(TDecodeHintType::POSSIBLE_FORMATS) : nullptr;
+    if (formats != nullptr) {
+        for (const TBarcodeFormat format : listedOrder) {
+            if (std::find(formats->begin(), formats->end(), format) != formats->end()) {
+                order.push_back(format);
+            }
+        }
+    }
+    if (order.empty()) {
+        order.assign(defaultOrder.begin(), defaultOrder.end());
+    }
+    return order;
+}
+
+std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
+                                                          const TDecodeHints* hints) const {
+    // One line per reader. A format whose reader is not part of the engine
+    // yet returns nullptr and is left out of the list.
+    switch (format) {
+    case TBarcodeFormat::CODE_128:
+        return nullptr;
+    case TBarcodeFormat::CODE_93:
+        return nullptr;
+    case TBarcodeFormat::ITF:
+        return nullptr;
+    case TBarcodeFormat::QR_CODE:
+        return nullptr;
+    case TBarcodeFormat::DATA_MATRIX:
+        return nullptr;
+    case TBarcodeFormat::EAN_13:
+        return nullptr;
+    case TBarcodeFormat::EAN_8:
+        return nullptr;
+    case TBarcodeFormat::UPC_A:
+        return nullptr;
+    case TBarcodeFormat::UPC_E:
+        return nullptr;
+    case TBarcodeFormat::CODE_39:
+        return std::make_shared<TCode39Reader>(
+            TDecodeHints::contains(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT),
+            TDecodeHints::contains(hints, TDecodeHintType::USE_CODE_39_EXTENDED_MODE));
+    default:
+        return nullptr;
+    }
+}
+
+void TMultiFormatReader::setHints(const TDecodeHints* value) {
+    FHints = value;
+    TReaders list;
+    for (const TBarcodeFormat format : readerOrder(value)) {
+        if (auto reader = createReader(format, value)) {
+            list.push_back(std::move(reader));
+        }
+    }
+    readers = std::move(list);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
+    setHints(nullptr);
+    return decodeInternal(image);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image, bool /*WithHints*/) {
+    return decodeInternal(image);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image, const TDecodeHints* value) {
+    FHints = value;
+    return decodeInternal(image);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap& image) {
+    if (!readers) {
+        setHints(nullptr);
+    }
+    return decodeInternal(image);
+}
+
+void TMultiFormatReader::reset() {
+    if (!readers) {
+        return;
+    }
+    for (const auto& reader : *readers) {
+        reader->reset();
+    }
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap& image) {
+    if (!readers) {
+        return nullptr;
+    }
+    TReaders& list = *readers;
+    for (size_t index = 0; index < list.size(); ++index) {
+        const std::shared_ptr<IReader> reader = list[index];
+        reader->reset();
+        if (auto result = reader->decode(image, FHints)) {
+            // Move to front, keeping the others in their relative order.
+            std::rotate(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(index),
+                        list.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+            return result;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace pavonis

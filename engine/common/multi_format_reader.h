@@ -1,0 +1,76 @@
+// TMultiFormatReader: tries a list of symbology readers on one binary image.
+//
+// The reader list is built from the hint table whenever the table is set:
+// with a POSSIBLE_FORMATS list, one reader per listed format in the fixed
+// order Code 128, Code 93, ITF, QR Code, Data Matrix, EAN-13, EAN-8, UPC-A,
+// UPC-E, Code 39 (whatever the order inside the list); with no list, or none
+// of those formats, the default set Code 128, UPC-A, UPC-E, EAN-13, EAN-8,
+// Code 93, ITF, Code 39, QR Code, Data Matrix. The Code 39 reader takes its
+// check-character and full-ASCII options from the table. Formats whose reader
+// is not part of the engine are left out.
+//
+// Decoding asks each reader in turn; the first that finds a symbol is moved
+// to the front of the list, so the symbology found last is tried first on the
+// next image. Exceptions from readers pass through.
+//
+// The hint table is not owned: it must outlive the reader (or be replaced).
+#pragma once
+
+#include "engine/common/barcode_format.h"
+#include "engine/common/decode_hints.h"
+#include "engine/common/read_result.h"
+#include "engine/common/reader.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pavonis {
+
+class TMultiFormatReader : public IReader {
+public:
+    using TReaders = std::vector<std::shared_ptr<IReader>>;
+
+    TMultiFormatReader() = default;
+    TMultiFormatReader(const TMultiFormatReader&) = delete;
+    TMultiFormatReader& operator=(const TMultiFormatReader&) = delete;
+
+    const TDecodeHints* hints() const { return FHints; }
+    // Keeps the table and rebuilds the reader list from it.
+    void setHints(const TDecodeHints* value);
+
+    // Drops the hints (rebuilding the default list) and decodes.
+    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image);
+    // Decodes with the current hints; the flag is not consulted.
+    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, bool WithHints);
+    // Keeps `value` as the current table without rebuilding the list, and decodes.
+    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* value) override;
+    // Builds the default list first if there is no list yet, then decodes.
+    std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap& image);
+
+    // Resets every reader in list order.
+    void reset() override;
+    void Reset() { reset(); }
+    // Empties and drops the reader list.
+    void FreeReaders() { readers.reset(); }
+
+    // The current list (nullptr before the first setup), for inspection.
+    const TReaders* Readers() const { return readers ? &*readers : nullptr; }
+
+    // The formats of the readers the list is built from, in list order, for
+    // `hints`, before leaving out readers that do not exist.
+    static std::vector<TBarcodeFormat> readerOrder(const TDecodeHints* hints);
+
+protected:
+    // The reader for one format, or nullptr when the engine has none for it.
+    virtual std::shared_ptr<IReader> createReader(TBarcodeFormat format, const TDecodeHints* hints) const;
+
+private:
+    std::unique_ptr<TReadResult> decodeInternal(TBinaryBitmap& image);
+
+    const TDecodeHints* FHints = nullptr;
+    std::optional<TReaders> readers;
+};
+
+} // namespace pavonis

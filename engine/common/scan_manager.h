@@ -1,0 +1,57 @@
+// TScanManager: the entry into the recognition engine.
+//
+// Scan turns a 24-bit frame into grey (TRGBLuminanceSource), binarizes it
+// (THybridBinarizer) and asks one TMultiFormatReader for a result; with
+// ENABLE_INVERSION in the hints it tries the inverted image when the first
+// pass found nothing. The reader list is built once, at construction, from
+// `format` and the hints (see multi_format_reader.h); the application creates
+// its scan manager as TScanManager(TBarcodeFormat::CODABAR), which selects the
+// default set of every reader.
+//
+//   pavonis::TScanManager scanner(pavonis::TBarcodeFormat::CODABAR);
+//   if (auto result = scanner.Scan(frame)) use(result->text());
+//
+// The scan manager owns its hint table. One scan manager serves one thread at
+// a time; separate scan managers never share anything.
+#pragma once
+
+#include "engine/common/barcode_format.h"
+#include "engine/common/bitmap.h"
+#include "engine/common/decode_hints.h"
+#include "engine/common/multi_format_reader.h"
+#include "engine/common/read_result.h"
+#include "engine/common/result_point.h"
+
+#include <memory>
+
+namespace pavonis {
+
+class TScanManager {
+public:
+    // `format` (NONE for none) goes to the front of the POSSIBLE_FORMATS list
+    // of `hints` (created when missing); a nullptr table is an empty one.
+    // std::invalid_argument when POSSIBLE_FORMATS holds something other than
+    // a list of formats.
+    explicit TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints = nullptr);
+    TScanManager(const TScanManager&) = delete;
+    TScanManager& operator=(const TScanManager&) = delete;
+
+    // The symbol in the frame, or nullptr. The frame is not changed.
+    // Exceptions from the engine pass through after clean-up.
+    std::unique_ptr<TReadResult> Scan(const TBitmap& pBitmapForScan);
+
+    // Points found during later scans are reported to `callback`; an empty
+    // callback stops the reports.
+    void setOnResultPoint(TResultPointCallback callback);
+
+    const TDecodeHints& Hints() const { return *FHints; }
+    const TMultiFormatReader& MultiFormatReader() const { return *FMultiFormatReader; }
+
+private:
+    bool FEnableInversion = false;
+    std::unique_ptr<TDecodeHints> FHints;
+    TResultPointCallback FResultPointEvent;
+    std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
+};
+
+} // namespace pavonis

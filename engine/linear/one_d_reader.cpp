@@ -1,0 +1,170 @@
+// TOneDReader: row selection, mirrored and rotated attempts, and the shared
+// run-measuring and pattern-scoring primitives.
+#include "engine/linear/one_d_reader.h"
+
+#include "engine/common/binary_bitmap.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace pavonis {
+
+namespace {
+
+constexpr int32_t ROW_STEP = 5;
+
+std::shared_ptr<IResultPoint> mirroredPoint(const IResultPoint& point, int32_t width) {
+    return TResultPointHelpers::CreateResultPoint(static_cast<float>(width) - point.x() - 1.0f, point.y());
+}
+
+} // namespace
+
+std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap& image, const TDecodeHints* hints) {
+    if (auto result = scanRows(image, hints)) {
+        return result;
+    }
+    const bool tryHarder = TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER);
+    const bool withoutRotation = TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+    if (!tryHarder || withoutRotation || !image.RotateSupported()) {
+        return nullptr;
+    }
+
+    const std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
+    auto result = scanRows(*rotated, hints);
+    if (!result) {
+        return nullptr;
+    }
+
+    // The rotated image is the original turned 270 degrees clockwise; a reader
+    // that already reported an orientation gets it composed with that turn.
+    int32_t orientation = 270;
+    if (const TResultMetaData* metadata = result->ResultMetaData()) {
+        const auto previous =
+            std::dynamic_pointer_cast<IIntegerMetadata>(metadata->get(TResultMetadataType::ORIENTATION));
+        if (previous) {
+            orientation = (previous->Value() + 270) % 360;
+        }
+    }
+    result->putMetadata(TResultMetadataType::ORIENTATION,
+                        TResultMetaData::CreateIntegerMetadata(orientation));
+
+    // Rotated pixel (x, y) is original pixel (h - y - 1, x), h being the
+    // rotated image's height (the original's width).
+    const auto rotatedHeight = static_cast<float>(rotated->Height());
+    for (auto& point : result->resultPoints()) {
+        if (point) {
+            point = TResultPointHelpers::CreateResultPoint(rotatedHeight - point->y() - 1.0f, point->x());
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const TDecodeHints* hints) {
+    const int32_t width = image.Width();
+    const int32_t height = image.Height();
+    if (width < 1 || height < 1) {
+        return nullptr; // an image without pixels holds no symbol
+    }
+
+    // The mirrored attempt reports no points as it searches: it sees the hints
+    // without the point callback. A copy (made once per scan) keeps the
+    // caller's table untouched.
+    std::optional<TDecodeHints> mirroredHints;
+    if (TDecodeHints::contains(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+        mirroredHints = *hints;
+        mirroredHints->remove(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+    }
+    const TDecodeHints* hintsForMirrored = mirroredHints ? &*mirroredHints : hints;
+
+    std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(width);
+    const int32_t middle = height >> 1;
+    for (int32_t x = 0; x < height; ++x) {
+        // middle, middle - 5, middle + 5, middle - 10, middle + 10, ...
+        const int32_t stepsAway = (x + 1) >> 1;
+        const bool below = (x & 1) == 0;
+        const int32_t rowNumber = middle + ROW_STEP * (below ? stepsAway : -stepsAway);
+        if (rowNumber < 0 || rowNumber >= height) {
+            break;
+        }
+
+        std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, row);
+        if (!blackRow) {
+            continue;
+        }
+        row = std::move(blackRow);
+
+        if (auto result = decodeRow(rowNumber, *row, hints)) {
+            return result;
+        }
+
+        // A symbol printed upside down reads left to right in the mirrored row.
+        row->Reverse();
+        if (auto result = decodeRow(rowNumber, *row, hintsForMirrored)) {
+            auto& points = result->resultPoints();
+            for (size_t i = 0; i < std::min<size_t>(points.size(), 2); ++i) {
+                if (points[i]) {
+                    points[i] = mirroredPoint(*points[i], width);
+                }
+            }
+            return result;
+        }
+    }
+    return nullptr;
+}
+
+bool TOneDReader::recordPattern(const IBitArray& row, int32_t start, std::span<int32_t> counters) {
+    std::fill(counters.begin(), counters.end(), 0);
+    const int32_t end = row.Size();
+    if (start >= end || counters.empty()) {
+        return false;
+    }
+    // Run by run rather than pixel by pixel: each run costs one word-wise search.
+    bool black = row.GetBit(start);
+    int32_t position = start;
+    const size_t last = counters.size() - 1;
+    for (size_t i = 0; i <= last; ++i) {
+        const int32_t runEnd = std::min(black ? row.getNextUnset(position) : row.getNextSet(position), end);
+        counters[i] = runEnd - position;
+        position = runEnd;
+        if (position >= end) {
+            // The row ended inside run i: complete only if it was the last run.
+            return i == last;
+        }
+        black = !black;
+    }
+    return true;
+}
+
+int32_t TOneDReader::patternVariance(std::span<const int32_t> counters, std::span<const int32_t> pattern,
+                                     int32_t maxIndividualVariance) {
+    const size_t numCounters = std::min(counters.size(), pattern.size());
+    int32_t total = 0;
+    int32_t patternLength = 0;
+    for (size_t i = 0; i < numCounters; ++i) {
+        total += counters[i];
+        patternLength += pattern[i];
+    }
+    if (total < patternLength || patternLength <= 0) {
+        // Fewer pixels than modules: too small to judge reliably.
+        return NO_MATCH;
+    }
+
+    // Module width in pixels, with VARIANCE_SHIFT fraction bits.
+    const int32_t unitBarWidth = (total << VARIANCE_SHIFT) / patternLength;
+    const auto individualLimit =
+        static_cast<int32_t>((static_cast<int64_t>(maxIndividualVariance) * unitBarWidth) >> VARIANCE_SHIFT);
+
+    int32_t totalVariance = 0;
+    for (size_t i = 0; i < numCounters; ++i) {
+        const int32_t counter = counters[i] << VARIANCE_SHIFT;
+        const int32_t scaledPattern = pattern[i] * unitBarWidth;
+        const int32_t variance = counter > scaledPattern ? counter - scaledPattern : scaledPattern - counter;
+        if (variance > individualLimit) {
+            return NO_MATCH;
+        }
+        totalVariance += variance;
+    }
+    return totalVariance / total;
+}
+
+} // namespace pavonis
