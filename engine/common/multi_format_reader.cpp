@@ -1,7 +1,10 @@
 // TMultiFormatReader: reader list from the hints, decoding loop, move to front.
 #include "engine/common/multi_format_reader.h"
 
+#include "engine/linear/code128_reader.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/linear/code93_reader.h"
+#include "engine/linear/itf_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -49,11 +52,11 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
     // yet returns nullptr and is left out of the list.
     switch (format) {
     case TBarcodeFormat::CODE_128:
-        return nullptr;
+        return std::make_shared<TCode128Reader>();
     case TBarcodeFormat::CODE_93:
-        return nullptr;
+        return std::make_shared<TCode93Reader>();
     case TBarcodeFormat::ITF:
-        return nullptr;
+        return std::make_shared<TITFReader>();
     case TBarcodeFormat::QR_CODE:
         return nullptr;
     case TBarcodeFormat::DATA_MATRIX:
