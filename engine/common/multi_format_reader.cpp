@@ -4,7 +4,11 @@
 #include "engine/linear/code128_reader.h"
 #include "engine/linear/code39_reader.h"
 #include "engine/linear/code93_reader.h"
+#include "engine/linear/ean13_reader.h"
+#include "engine/linear/ean8_reader.h"
 #include "engine/linear/itf_reader.h"
+#include "engine/linear/upca_reader.h"
+#include "engine/linear/upce_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -62,13 +66,13 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
     case TBarcodeFormat::DATA_MATRIX:
         return nullptr;
     case TBarcodeFormat::EAN_13:
-        return nullptr;
+        return std::make_shared<TEAN13Reader>();
     case TBarcodeFormat::EAN_8:
-        return nullptr;
+        return std::make_shared<TEAN8Reader>();
     case TBarcodeFormat::UPC_A:
-        return nullptr;
+        return std::make_shared<TUPCAReader>();
     case TBarcodeFormat::UPC_E:
-        return nullptr;
+        return std::make_shared<TUPCEReader>();
     case TBarcodeFormat::CODE_39:
         return std::make_shared<TCode39Reader>(
             TDecodeHints::contains(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT),

@@ -1,0 +1,213 @@
+// The shared row reading of the EAN/UPC readers (see upc_ean_reader.h).
+#include "engine/linear/upc_ean_reader.h"
+
+#include "engine/common/result_metadata.h"
+#include "engine/common/result_point.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace pavonis {
+
+TUPCEANReader::TUPCEANReader() {
+    decodeRowStringBuffer.reserve(20);
+}
+
+TUPCEANReader::~TUPCEANReader() = default;
+
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitArray& row, int32_t rowOffset,
+                                                                     bool whiteFirst,
+                                                                     std::span<const int32_t> pattern) {
+    return findGuardPattern(row, rowOffset, whiteFirst, pattern, UPCEAN_ELEMENT_LIMIT, UPCEAN_AVG_LIMIT);
+}
+
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitArray& row, int32_t rowOffset,
+                                                                     bool whiteFirst,
+                                                                     std::span<const int32_t> pattern,
+                                                                     int32_t elementLimit, int32_t avgLimit) {
+    // A small window on the stack: guard patterns have at most six elements.
+    std::array<int32_t, 8> storage{};
+    if (pattern.empty() || pattern.size() > storage.size()) {
+        throw std::invalid_argument("Guard pattern must have 1 to 8 elements");
+    }
+    const std::span<int32_t> counters(storage.data(), pattern.size());
+    const int32_t patternLength = static_cast<int32_t>(pattern.size());
+    const int32_t width = row.Size();
+    rowOffset = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
+    if (rowOffset >= width) {
+        return std::nullopt;
+    }
+    int32_t counterPosition = 0;
+    int32_t patternStart = rowOffset;
+    bool isWhite = whiteFirst;
+    for (int32_t x = rowOffset; x < width; ++x) {
+        if (row.GetBit(x) != isWhite) {
+            ++counters[static_cast<size_t>(counterPosition)];
+            continue;
+        }
+        // Colour change: the element at counterPosition is complete.
+        if (counterPosition == patternLength - 1) {
+            if (patternVariance(counters, pattern, elementLimit) < avgLimit) {
+                return TRange{patternStart, x};
+            }
+            // Slide the window by one bar and one space so it starts on the same colour.
+            patternStart += counters[0] + counters[1];
+            std::copy(counters.begin() + 2, counters.end(), counters.begin());
+            counters[static_cast<size_t>(patternLength - 2)] = 0;
+            counters[static_cast<size_t>(patternLength - 1)] = 0;
+            --counterPosition;
+        } else {
+            ++counterPosition;
+        }
+        counters[static_cast<size_t>(counterPosition)] = 1;
+        isWhite = !isWhite;
+    }
+    return std::nullopt;
+}
+
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const IBitArray& row) {
+    int32_t nextStart = 0;
+    while (true) {
+        const std::optional<TRange> range = findGuardPattern(row, nextStart, false, GUARD_START_END);
+        if (!range) {
+            return std::nullopt;
+        }
+        const int32_t start = (*range)[0];
+        nextStart = (*range)[1];
+        // White before the guard over at least the guard's own width; the zone
+        // must lie inside the row.
+        const int32_t quietStart = start - (nextStart - start);
+        if (quietStart >= 0 && row.isRange(quietStart, start, false)) {
+            return range;
+        }
+    }
+}
+
+bool TUPCEANReader::decodeDigit(const IBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
+                                std::span<const TDigitPattern> patterns, int32_t& digit) {
+    digit = -1;
+    if (!recordPattern(row, rowOffset, counters)) {
+        return false;
+    }
+    int32_t bestVariance = UPCEAN_AVG_LIMIT;
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const int32_t variance = patternVariance(counters, patterns[i], UPCEAN_ELEMENT_LIMIT);
+        if (variance < bestVariance) {
+            bestVariance = variance;
+            digit = static_cast<int32_t>(i);
+        }
+    }
+    return digit >= 0;
+}
+
+bool TUPCEANReader::standardCheckDigitValid(std::u16string_view text) {
+    const int32_t length = static_cast<int32_t>(text.size());
+    if (length == 0) {
+        return false;
+    }
+    int32_t sum = 0;
+    for (int32_t i = length - 2; i >= 0; i -= 2) {
+        const char16_t c = text[static_cast<size_t>(i)];
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        sum += c - u'0';
+    }
+    sum *= 3;
+    for (int32_t i = length - 1; i >= 0; i -= 2) {
+        const char16_t c = text[static_cast<size_t>(i)];
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+        sum += c - u'0';
+    }
+    return sum % 10 == 0;
+}
+
+std::optional<TUPCEANReader::TRange> TUPCEANReader::decodeEndGuard(const IBitArray& row, int32_t endStart) {
+    return findGuardPattern(row, endStart, false, GUARD_START_END);
+}
+
+bool TUPCEANReader::checkDigitValid(std::u16string_view text) {
+    return standardCheckDigitValid(text);
+}
+
+std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArray& row,
+                                                      const TDecodeHints* hints) {
+    const std::optional<TRange> startGuardRange = findStartGuardPattern(row);
+    if (!startGuardRange) {
+        return nullptr;
+    }
+    return DoDecodeRow(rowNumber, row, *startGuardRange, hints);
+}
+
+std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const IBitArray& row,
+                                                        const TRange& startGuardRange,
+                                                        const TDecodeHints* hints) {
+    const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints);
+    const float y = static_cast<float>(rowNumber);
+
+    decodeRowStringBuffer.clear();
+    const int32_t endStart = DecodeMiddle(row, startGuardRange, decodeRowStringBuffer);
+    if (endStart < 0) {
+        return nullptr;
+    }
+    if (callback != nullptr) {
+        (*callback)(TResultPointHelpers::CreateResultPoint(static_cast<float>(endStart), y));
+    }
+
+    const std::optional<TRange> endRange = decodeEndGuard(row, endStart);
+    if (!endRange) {
+        return nullptr;
+    }
+    // Integer halves, truncated: the middles of the guards.
+    const int32_t right = ((*endRange)[0] + (*endRange)[1]) / 2;
+    if (callback != nullptr) {
+        (*callback)(TResultPointHelpers::CreateResultPoint(static_cast<float>(right), y));
+    }
+
+    // White after the end guard over at least its own width, inside the row.
+    const int32_t end = (*endRange)[1];
+    const int32_t quietEnd = end + (end - (*endRange)[0]);
+    if (quietEnd >= row.Size() || !row.isRange(end, quietEnd, false)) {
+        return nullptr;
+    }
+
+    const std::u16string& text = decodeRowStringBuffer;
+    if (text.size() < 8 || !checkDigitValid(text)) {
+        return nullptr;
+    }
+
+    const int32_t left = (startGuardRange[0] + startGuardRange[1]) / 2;
+    TResultPoints points{TResultPointHelpers::CreateResultPoint(static_cast<float>(left), y),
+                         TResultPointHelpers::CreateResultPoint(static_cast<float>(right), y)};
+    const TBarcodeFormat format = BarcodeFormat();
+    auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points), format);
+
+    if (const std::unique_ptr<TReadResult> extension = extensionReader.decodeRow(rowNumber, row, end)) {
+        result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
+                            TResultMetaData::CreateStringMetadata(extension->text()));
+        result->putAllMetaData(extension->ResultMetaData());
+        result->addResultPoints(extension->resultPoints());
+        if (const auto* allowed =
+                hints != nullptr ? hints->getIf<std::vector<int32_t>>(TDecodeHintType::ALLOWED_EAN_EXTENSIONS)
+                                 : nullptr) {
+            const int32_t length = static_cast<int32_t>(extension->text().size());
+            if (std::find(allowed->begin(), allowed->end(), length) == allowed->end()) {
+                return nullptr;
+            }
+        }
+    }
+
+    if (format == TBarcodeFormat::EAN_13 || format == TBarcodeFormat::UPC_A) {
+        std::u16string country = eanManSupport.lookupCountryIdentifier(text);
+        if (!country.empty()) {
+            result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY,
+                                TResultMetaData::CreateStringMetadata(std::move(country)));
+        }
+    }
+    return result;
+}
+
+} // namespace pavonis

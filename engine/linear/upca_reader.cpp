@@ -1,0 +1,44 @@
+// UPC-A through the EAN-13 reader (see upca_reader.h).
+#include "engine/linear/upca_reader.h"
+
+#include <utility>
+
+namespace pavonis {
+
+std::unique_ptr<TReadResult> TUPCAReader::toUPCA(std::unique_ptr<TReadResult> result) {
+    if (!result) {
+        return nullptr;
+    }
+    const std::u16string& text = result->text();
+    if (text.empty() || text[0] != u'0') {
+        return result;
+    }
+    auto upca = std::make_unique<TReadResult>(text.substr(1), result->rawBytes(), result->resultPoints(),
+                                              TBarcodeFormat::UPC_A, result->timeStamp());
+    if (const TResultMetaData* metadata = result->ResultMetaData()) {
+        upca->putAllMetaData(metadata);
+    }
+    return upca;
+}
+
+std::unique_ptr<TReadResult> TUPCAReader::decode(TBinaryBitmap& image, const TDecodeHints* hints) {
+    return toUPCA(ean13Reader.decode(image, hints));
+}
+
+std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, IBitArray& row,
+                                                    const TDecodeHints* hints) {
+    return toUPCA(ean13Reader.decodeRow(rowNumber, row, hints));
+}
+
+std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, const IBitArray& row,
+                                                    const TRange& startGuardRange,
+                                                    const TDecodeHints* hints) {
+    return toUPCA(ean13Reader.DoDecodeRow(rowNumber, row, startGuardRange, hints));
+}
+
+int32_t TUPCAReader::DecodeMiddle(const IBitArray& row, const TRange& startRange,
+                                  std::u16string& resultString) {
+    return ean13Reader.DecodeMiddle(row, startRange, resultString);
+}
+
+} // namespace pavonis
