@@ -1,6 +1,8 @@
 // TITFReader: guard search with quiet zones, digit pairs and the length rules.
 #include "engine/linear/itf_reader.h"
 
+#include "engine/linear/upc_ean_reader.h"
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -15,40 +17,14 @@ int32_t TITFReader::firstBlackPixel(const IBitArray& row) {
 
 std::optional<TITFReader::TRange> TITFReader::findPattern(const IBitArray& row, int32_t rowOffset,
                                                           std::span<const int32_t> pattern) {
-    const int32_t width = row.Size();
-    int32_t position = row.getNextSet(rowOffset);
-    if (position >= width) {
+    // The UPC/EAN guard search (a window sliding one bar-space pair at a
+    // time, bar first) with this symbology's own limits.
+    const auto range =
+        TUPCEANReader::findGuardPattern(row, rowOffset, false, pattern, ITF_ELEMENT_LIMIT, ITF_AVG_LIMIT);
+    if (!range) {
         return std::nullopt;
     }
-    const size_t patternLength = pattern.size();
-    std::vector<int32_t> counters(patternLength, 0);
-    size_t counterPosition = 0;
-    int32_t patternStart = position;
-    bool black = true;
-    // Walk run by run; each colour change closes one element of the window.
-    while (true) {
-        const int32_t runEnd = std::min(black ? row.getNextUnset(position) : row.getNextSet(position), width);
-        counters[counterPosition] += runEnd - position;
-        position = runEnd;
-        if (position >= width) {
-            return std::nullopt;
-        }
-        if (counterPosition == patternLength - 1) {
-            if (patternVariance(counters, pattern, ITF_ELEMENT_LIMIT) < ITF_AVG_LIMIT) {
-                return TRange{patternStart, position};
-            }
-            // Slide the window by one bar-space pair.
-            patternStart += counters[0] + counters[1];
-            std::copy(counters.begin() + 2, counters.end(), counters.begin());
-            counters[patternLength - 2] = 0;
-            counters[patternLength - 1] = 0;
-            --counterPosition;
-        } else {
-            ++counterPosition;
-        }
-        counters[counterPosition] = 0; // the run just started is counted on the next pass
-        black = !black;
-    }
+    return TRange{(*range)[0], (*range)[1]};
 }
 
 bool TITFReader::quietZoneValid(const IBitArray& row, int32_t patternStart) const {
