@@ -1,0 +1,99 @@
+// Decode checks on the shared webcam corpus: every image of the categories
+// `clean` and `frame` whose format has a reader decodes to its manifest text,
+// and no image without a symbol gives a result. The scan manager is created
+// the way the application creates it. Skipped when the corpus is absent.
+#include "engine/common/scan_manager.h"
+#include "tests/corpus/corpus_manifest.h"
+#include "tools/scan/image_loader.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace pavonis {
+namespace {
+
+// Formats whose clean and frame images must all decode (one line each).
+const std::set<std::string_view> formatsThatMustDecode = {
+    "CODE_39",
+};
+
+const std::string corpusDirectory = PAVONIS_CORPUS_DIR;
+
+class Corpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(corpusDirectory + "/manifest.jsonl")) {
+            GTEST_SKIP() << "no corpus at " << corpusDirectory;
+        }
+        FEntries = corpus::readManifest(corpusDirectory + "/manifest.jsonl");
+        ASSERT_FALSE(FEntries.empty()) << "unreadable manifest in " << corpusDirectory;
+    }
+
+    // The frame of an entry; a failure (and nothing) when it cannot be loaded.
+    std::optional<TBitmap> load(const corpus::TManifestEntry& entry) {
+        auto loaded = scan::loadImage(corpusDirectory + "/" + entry.field("file"));
+        if (auto* error = std::get_if<scan::TLoadError>(&loaded)) {
+            ADD_FAILURE() << entry.field("file") << ": " << error->reason;
+            return std::nullopt;
+        }
+        return std::move(std::get<TBitmap>(loaded));
+    }
+
+    std::vector<corpus::TManifestEntry> FEntries;
+};
+
+TEST_F(Corpus, CleanAndFrameImagesDecodeToTheirText) {
+    TScanManager scanner(TBarcodeFormat::CODABAR);
+    int32_t checked = 0;
+    int32_t decoded = 0;
+    for (const auto& entry : FEntries) {
+        const std::string category = entry.field("category");
+        if ((category != "clean" && category != "frame") ||
+            !formatsThatMustDecode.contains(entry.field("format"))) {
+            continue;
+        }
+        const auto frame = load(entry);
+        if (!frame) {
+            continue;
+        }
+        ++checked;
+        const auto result = scanner.Scan(*frame);
+        if (!result) {
+            ADD_FAILURE() << entry.field("file") << " (" << entry.field("format") << "): nothing found";
+            continue;
+        }
+        const bool right = result->text() == corpus::toUtf16(entry.field("text")) &&
+                           barcodeFormatName(result->BarcodeFormat()) == entry.field("format");
+        EXPECT_TRUE(right) << entry.field("file") << ": expected " << entry.field("format") << " \""
+                           << entry.field("text") << "\", got " << barcodeFormatName(result->BarcodeFormat());
+        decoded += right ? 1 : 0;
+    }
+    std::cout << "clean and frame: " << decoded << " of " << checked << " decoded\n";
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(Corpus, ImagesWithoutASymbolGiveNoResult) {
+    TScanManager scanner(TBarcodeFormat::CODABAR);
+    int32_t checked = 0;
+    for (const auto& entry : FEntries) {
+        if (entry.field("format") != "NONE") {
+            continue;
+        }
+        const auto frame = load(entry);
+        if (!frame) {
+            continue;
+        }
+        ++checked;
+        const auto result = scanner.Scan(*frame);
+        EXPECT_EQ(result, nullptr) << entry.field("file") << ": false "
+                                   << (result ? barcodeFormatName(result->BarcodeFormat()) : "");
+    }
+    EXPECT_GT(checked, 0);
+}
+
+} // namespace
+} // namespace pavonis

@@ -1,0 +1,180 @@
+// Parsing of pavonis-scan's command line.
+#include "tools/scan/scan_options.h"
+
+#include <charconv>
+
+namespace pavonis::scan {
+
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: pavonis-scan [options] IMAGE...\n"
+    "Decodes the barcode in each image (PNG, JPEG, BMP, PGM/PPM).\n"
+    "\n"
+    "  --formats LIST        comma-separated format names (QR_CODE,EAN_13,...);\n"
+    "                        default: every format the scanner application reads\n"
+    "  --try-harder          also scan rotated images, search finder patterns harder\n"
+    "  --pure                the image holds nothing but the symbol\n"
+    "  --invert              retry on the inverted image (light symbol on dark)\n"
+    "  --charset NAME        character set for QR byte segments without ECI\n"
+    "  --code39-check        Code 39 carries a modulo-43 check character\n"
+    "  --code39-extended     Code 39 in full-ASCII mode\n"
+    "  --gs1                 Code 128 carries GS1 data\n"
+    "  --json                one JSON object per line\n"
+    "  --jobs N              decode files on N threads (default: number of cores)\n"
+    "  --repeat N            decode each image N times and report the fastest\n"
+    "  -h, --help            show this text\n"
+    "\n"
+    "Plain output: FILE: FORMAT: text. Exit status: 0 every image gave a result,\n"
+    "1 some gave none, 2 bad usage or an unreadable file.\n";
+
+std::optional<int32_t> parsePositive(std::string_view text) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::variant<std::vector<TBarcodeFormat>, TUsageError> parseFormats(std::string_view list) {
+    std::vector<TBarcodeFormat> formats;
+    size_t position = 0;
+    while (position <= list.size()) {
+        const size_t comma = std::min(list.find(',', position), list.size());
+        const std::string_view name = list.substr(position, comma - position);
+        const auto format = barcodeFormatFromName(name);
+        if (!format) {
+            return TUsageError{"unknown format '" + std::string(name) + "' in --formats"};
+        }
+        formats.push_back(*format);
+        position = comma + 1;
+    }
+    return formats;
+}
+
+} // namespace
+
+std::string_view usageText() {
+    return usage;
+}
+
+std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::string_view> arguments) {
+    TScanOptions options;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            options.files.emplace_back(argument); // "-" alone is a file name too
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        std::string_view name = argument;
+        std::optional<std::string_view> inlineValue;
+        if (const size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        // The value of an option that takes one: after '=' or the next argument.
+        auto takeValue = [&]() -> std::optional<std::string_view> {
+            if (inlineValue) {
+                return inlineValue;
+            }
+            if (i + 1 < arguments.size()) {
+                return arguments[++i];
+            }
+            return std::nullopt;
+        };
+        auto flag = [&](bool& target) -> std::optional<TUsageError> {
+            if (inlineValue) {
+                return TUsageError{"option " + std::string(name) + " takes no value"};
+            }
+            target = true;
+            return std::nullopt;
+        };
+
+        std::optional<TUsageError> error;
+        if (name == "-h" || name == "--help") {
+            error = flag(options.help);
+        } else if (name == "--try-harder") {
+            error = flag(options.tryHarder);
+        } else if (name == "--pure") {
+            error = flag(options.pure);
+        } else if (name == "--invert") {
+            error = flag(options.invert);
+        } else if (name == "--code39-check") {
+            error = flag(options.code39Check);
+        } else if (name == "--code39-extended") {
+            error = flag(options.code39Extended);
+        } else if (name == "--gs1") {
+            error = flag(options.gs1);
+        } else if (name == "--json") {
+            error = flag(options.json);
+        } else if (name == "--formats" || name == "--charset" || name == "--jobs" || name == "--repeat") {
+            const auto value = takeValue();
+            if (!value) {
+                return TUsageError{"option " + std::string(name) + " needs a value"};
+            }
+            if (name == "--formats") {
+                auto formats = parseFormats(*value);
+                if (auto* formatError = std::get_if<TUsageError>(&formats)) {
+                    return *formatError;
+                }
+                options.formats = std::move(std::get<std::vector<TBarcodeFormat>>(formats));
+            } else if (name == "--charset") {
+                if (value->empty()) {
+                    return TUsageError{"option --charset needs a character set name"};
+                }
+                options.charset = std::string(*value);
+            } else {
+                const auto number = parsePositive(*value);
+                if (!number) {
+                    return TUsageError{"option " + std::string(name) +
+                                       " needs a whole number of at least 1, not '" + std::string(*value) +
+                                       "'"};
+                }
+                (name == "--jobs" ? options.jobs : options.repeat) = *number;
+            }
+        } else {
+            return TUsageError{"unknown option " + std::string(argument)};
+        }
+        if (error) {
+            return *error;
+        }
+    }
+    if (!options.help && options.files.empty()) {
+        return TUsageError{"no image given"};
+    }
+    return options;
+}
+
+TDecodeHints hintsFor(const TScanOptions& options) {
+    TDecodeHints hints;
+    if (!options.formats.empty()) {
+        hints.put(TDecodeHintType::POSSIBLE_FORMATS, options.formats);
+    }
+    const std::pair<bool, TDecodeHintType> flags[] = {
+        {options.tryHarder, TDecodeHintType::TRY_HARDER},
+        {options.pure, TDecodeHintType::PURE_BARCODE},
+        {options.invert, TDecodeHintType::ENABLE_INVERSION},
+        {options.code39Check, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT},
+        {options.code39Extended, TDecodeHintType::USE_CODE_39_EXTENDED_MODE},
+        {options.gs1, TDecodeHintType::ASSUME_GS1},
+    };
+    for (const auto& [set, key] : flags) {
+        if (set) {
+            hints.put(key);
+        }
+    }
+    if (options.charset) {
+        hints.put(TDecodeHintType::CHARACTER_SET, *options.charset);
+    }
+    return hints;
+}
+
+} // namespace pavonis::scan

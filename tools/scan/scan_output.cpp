@@ -1,0 +1,179 @@
+// Plain and JSON-lines output of pavonis-scan.
+#include "tools/scan/scan_output.h"
+
+#include "engine/common/barcode_format.h"
+#include "engine/common/result_metadata.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace pavonis::scan {
+
+namespace {
+
+void appendCodePoint(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Shortest text that reads back as the same float.
+std::string number(float value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string("null");
+}
+
+std::string milliseconds(double ms) {
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.3f", ms);
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+std::string hex(const std::vector<uint8_t>& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const uint8_t byte : bytes) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0x0F]);
+    }
+    return text;
+}
+
+// One metadata value as JSON: integers as numbers, texts as strings, byte
+// segments as an array of hexadecimal strings.
+std::string metadataValue(const IMetaData& value) {
+    if (const auto* integer = dynamic_cast<const IIntegerMetadata*>(&value)) {
+        return std::to_string(integer->Value());
+    }
+    if (const auto* text = dynamic_cast<const IStringMetadata*>(&value)) {
+        return jsonString(toUtf8(text->Value()));
+    }
+    if (const auto* segments = dynamic_cast<const IByteSegmentsMetadata*>(&value)) {
+        std::string out = "[";
+        if (const auto list = segments->Value()) {
+            for (int32_t i = 0; i < list->Count(); ++i) {
+                out += (i > 0 ? ", " : "") + jsonString(hex(list->Segment(i)));
+            }
+        }
+        return out + "]";
+    }
+    return "null";
+}
+
+} // namespace
+
+std::string toUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            const char32_t high = unit - 0xD800u;
+            const char32_t low = text[++i] - 0xDC00u;
+            appendCodePoint(out, 0x10000 + (high << 10) + low);
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            appendCodePoint(out, 0xFFFD);
+        } else {
+            appendCodePoint(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
+                out += escape;
+            } else {
+                out.push_back(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string plainLine(const TFileOutcome& outcome) {
+    if (outcome.error) {
+        return outcome.file + ": error: " + *outcome.error;
+    }
+    if (!outcome.result) {
+        return outcome.file + ": no result";
+    }
+    return outcome.file + ": " + std::string(barcodeFormatName(outcome.result->BarcodeFormat())) + ": " +
+           toUtf8(outcome.result->text());
+}
+
+std::string jsonLine(const TFileOutcome& outcome) {
+    std::string out = "{\"file\": " + jsonString(outcome.file);
+    if (outcome.error) {
+        return out + ", \"found\": false, \"error\": " + jsonString(*outcome.error) + "}";
+    }
+    if (!outcome.result) {
+        return out + ", \"found\": false, \"ms\": " + milliseconds(outcome.ms) + "}";
+    }
+    const TReadResult& result = *outcome.result;
+    out += ", \"found\": true, \"format\": " + jsonString(barcodeFormatName(result.BarcodeFormat()));
+    out += ", \"text\": " + jsonString(toUtf8(result.text()));
+    out += ", \"points\": [";
+    bool first = true;
+    for (const auto& point : result.resultPoints()) {
+        if (point) {
+            out += (first ? "[" : ", [") + number(point->x()) + ", " + number(point->y()) + "]";
+            first = false;
+        }
+    }
+    out += "], \"metadata\": {";
+    if (const TResultMetaData* metadata = result.ResultMetaData()) {
+        bool firstEntry = true;
+        metadata->forEach([&](TResultMetadataType key, const std::shared_ptr<IMetaData>& value) {
+            out += (firstEntry ? "" : ", ") + jsonString(resultMetadataTypeName(key)) + ": " +
+                   metadataValue(*value);
+            firstEntry = false;
+        });
+    }
+    return out + "}, \"ms\": " + milliseconds(outcome.ms) + "}";
+}
+
+} // namespace pavonis::scan
