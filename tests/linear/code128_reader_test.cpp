@@ -2,8 +2,8 @@
 // FNC1-FNC4, the check character, quiet zones and result points.
 #include "engine/common/scan_manager.h"
 #include "engine/linear/code128_reader.h"
+#include "tests/support/row_fixture.h"
 #include "tests/support/zint_render.h"
-#include "tests/support/zint_rows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace pavonis {
 namespace {
 
-using test::rowFromModules;
+using test::rowOfModules;
 using test::zintModules;
 
 // Bars of a symbol drawn from the reader's own table: the given code values
@@ -45,7 +45,7 @@ std::vector<int32_t> withCheckAndStop(std::vector<int32_t> codes) {
 std::unique_ptr<TReadResult> decodeModules(const std::vector<bool>& modules,
                                            const TDecodeHints* hints = nullptr, int32_t moduleWidth = 2,
                                            int32_t quiet = 30) {
-    auto row = rowFromModules(modules, moduleWidth, quiet, quiet);
+    auto row = rowOfModules(modules, moduleWidth, quiet, quiet);
     TCode128Reader reader;
     return reader.decodeRow(7, *row, hints);
 }
@@ -288,8 +288,7 @@ TEST(Code128Reader, NeedsWhiteBeforeTheStartAndAfterTheStop) {
             modules.insert(modules.end(), static_cast<size_t>(c.barGapRight), false);
             modules.push_back(true);
         }
-        auto row =
-            rowFromModules(modules, moduleWidth, c.quietLeft * moduleWidth, c.quietRight * moduleWidth);
+        auto row = rowOfModules(modules, moduleWidth, c.quietLeft * moduleWidth, c.quietRight * moduleWidth);
         TCode128Reader reader;
         const auto result = reader.decodeRow(0, *row, nullptr);
         EXPECT_EQ(result != nullptr, c.found)
@@ -304,7 +303,7 @@ TEST(Code128Reader, PointsAreTheMiddlesOfStartCodeAndStopPatternAndAreReported) 
     const auto codes = withCheckAndStop({TCode128Reader::CODE_START_B, 33, 34});
     const int32_t moduleWidth = 3;
     const int32_t quiet = 40;
-    auto row = rowFromModules(modulesOfCodes(codes), moduleWidth, quiet, quiet);
+    auto row = rowOfModules(modulesOfCodes(codes), moduleWidth, quiet, quiet);
     std::vector<std::pair<float, float>> reported;
     TDecodeHints hints;
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,

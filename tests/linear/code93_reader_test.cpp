@@ -3,8 +3,8 @@
 // result points.
 #include "engine/common/scan_manager.h"
 #include "engine/linear/code93_reader.h"
+#include "tests/support/row_fixture.h"
 #include "tests/support/zint_render.h"
-#include "tests/support/zint_rows.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -15,7 +15,7 @@
 namespace pavonis {
 namespace {
 
-using test::rowFromModules;
+using test::rowOfModules;
 using test::zintModules;
 
 std::u16string u16(std::string_view text) {
@@ -29,7 +29,7 @@ std::u16string u16(std::string_view text) {
 std::unique_ptr<TReadResult> decodeModules(const std::vector<bool>& modules, int32_t moduleWidth = 2,
                                            int32_t quietLeft = 30, int32_t quietRight = 30,
                                            const TDecodeHints* hints = nullptr) {
-    auto row = rowFromModules(modules, moduleWidth, quietLeft, quietRight);
+    auto row = rowOfModules(modules, moduleWidth, quietLeft, quietRight);
     TCode93Reader reader;
     return reader.decodeRow(3, *row, hints);
 }

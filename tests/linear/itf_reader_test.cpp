@@ -2,8 +2,8 @@
 // zones of ten narrow widths, the untouched row and result points.
 #include "engine/common/scan_manager.h"
 #include "engine/linear/itf_reader.h"
+#include "tests/support/row_fixture.h"
 #include "tests/support/zint_render.h"
-#include "tests/support/zint_rows.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -14,8 +14,8 @@
 namespace pavonis {
 namespace {
 
-using test::modulesFromWidths;
-using test::rowFromModules;
+using test::modulesOfWidths;
+using test::rowOfModules;
 using test::zintModules;
 
 std::u16string u16(std::string_view text) {
@@ -25,7 +25,7 @@ std::u16string u16(std::string_view text) {
 std::unique_ptr<TReadResult> decodeModules(const std::vector<bool>& modules,
                                            const TDecodeHints* hints = nullptr, int32_t moduleWidth = 2,
                                            int32_t quiet = 40) {
-    auto row = rowFromModules(modules, moduleWidth, quiet, quiet);
+    auto row = rowOfModules(modules, moduleWidth, quiet, quiet);
     TITFReader reader;
     return reader.decodeRow(5, *row, hints);
 }
@@ -91,7 +91,7 @@ TEST(ITFReader, AcceptsOnlyAllowedLengths) {
 TEST(ITFReader, GuardsWithoutDigitsAreNoSymbol) {
     TDecodeHints hints;
     hints.put(TDecodeHintType::ALLOWED_LENGTHS, std::vector<int32_t>{0});
-    EXPECT_EQ(decodeModules(modulesFromWidths({1, 1, 1, 1, 3, 1, 1}), &hints), nullptr);
+    EXPECT_EQ(decodeModules(modulesOfWidths({1, 1, 1, 1, 3, 1, 1}), &hints), nullptr);
 }
 
 // White of ten narrow widths outside both guards, or white up to the row's
@@ -121,8 +121,7 @@ TEST(ITFReader, NeedsTenNarrowWidthsOfWhiteOutsideTheGuards) {
             modules.insert(modules.end(), static_cast<size_t>(c.strayRight), false);
             modules.insert(modules.end(), 2, true);
         }
-        auto row =
-            rowFromModules(modules, moduleWidth, c.quietLeft * moduleWidth, c.quietRight * moduleWidth);
+        auto row = rowOfModules(modules, moduleWidth, c.quietLeft * moduleWidth, c.quietRight * moduleWidth);
         TITFReader reader;
         const auto result = reader.decodeRow(0, *row, nullptr);
         EXPECT_EQ(result != nullptr, c.found)
@@ -138,7 +137,7 @@ TEST(ITFReader, LeavesTheRowAsItWas) {
     auto broken = symbol;
     broken.resize(broken.size() - 2); // the end guard's last bar is gone
     for (const auto& modules : {symbol, broken}) {
-        auto row = rowFromModules(modules, 2, 31, 17);
+        auto row = rowOfModules(modules, 2, 31, 17);
         const std::vector<int32_t> before = row->Bits();
         TITFReader reader;
         const bool found = reader.decodeRow(0, *row, nullptr) != nullptr;
