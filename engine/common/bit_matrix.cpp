@@ -93,10 +93,9 @@ std::shared_ptr<IBitArray> TBitMatrix::getRow(int32_t y, std::shared_ptr<IBitArr
     } else {
         row = TBitArrayHelpers::CreateBitArray(Fwidth);
     }
-    const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(FrowSize);
-    for (int32_t x = 0; x < FrowSize; ++x) {
-        row->setBulk(x * 32, Fbits[offset + static_cast<size_t>(x)]);
-    }
+    // Whole words, as setBulk would store them one by one.
+    const std::span<const int32_t> words = RowWords(y);
+    std::copy(words.begin(), words.end(), row->Bits().begin());
     return row;
 }
 

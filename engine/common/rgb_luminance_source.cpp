@@ -18,9 +18,13 @@ uint32_t blend(uint32_t a, uint32_t l) {
     return ((a * l) >> 8) + ((65025u - 255u * a) >> 8);
 }
 
-// Widens a 5- or 6-bit channel of RGB565 to 8 bits.
-uint32_t widen(uint32_t c) {
+// Widen the 5- and 6-bit channels of RGB565 to 8 bits (0 stays 0, the
+// largest value becomes 255, the steps between are rounded).
+uint32_t widen5(uint32_t c) {
     return (c * 527u + 23u) >> 6;
+}
+uint32_t widen6(uint32_t c) {
+    return (c * 259u + 33u) >> 6;
 }
 
 int32_t bytesPerPixel(TBitmapFormat format) {
@@ -80,12 +84,14 @@ uint8_t pixelGray(TBitmapFormat format, const uint8_t* p) {
     case TBitmapFormat::RGBA32:
         return static_cast<uint8_t>(blend(p[3], rawGray(p[0], p[1], p[2])));
     case TBitmapFormat::RGB565: {
+        // Little-endian 16-bit pixel: blue in bits 0-4, green in bits 5-10,
+        // red in bits 11-15. Green keeps all six of its bits.
         const uint32_t low = p[0];
         const uint32_t high = p[1];
         const uint32_t b5 = low & 0x1Fu;
-        const uint32_t g5 = ((low & 0xE0u) >> 5) | ((high & 0x03u) << 3);
-        const uint32_t r5 = (high >> 2) & 0x1Fu;
-        return static_cast<uint8_t>(rawGray(widen(r5), widen(g5), widen(b5)));
+        const uint32_t g6 = ((low & 0xE0u) >> 5) | ((high & 0x07u) << 3);
+        const uint32_t r5 = (high >> 3) & 0x1Fu;
+        return static_cast<uint8_t>(rawGray(widen5(r5), widen6(g6), widen5(b5)));
     }
     case TBitmapFormat::Unknown:
         break;

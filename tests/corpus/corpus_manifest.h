@@ -1,6 +1,7 @@
 // Reads the test corpus manifest (manifest.jsonl): one JSON object per line,
-// of which the top-level string fields are kept (file, format, text,
-// category, note, ...). Shared by the corpus test and the corpus benchmark.
+// of which the top-level scalar fields are kept: strings decoded (file,
+// format, text, category, ...), numbers as written (width, height, level). Shared by the corpus test and the
+// corpus benchmark.
 //
 //   for (const auto& entry : pavonis::corpus::readManifest(dir + "/manifest.jsonl"))
 //       if (entry.field("format") == "CODE_39") ...
@@ -19,7 +20,7 @@
 namespace pavonis::corpus {
 
 struct TManifestEntry {
-    std::map<std::string, std::string, std::less<>> strings; // UTF-8
+    std::map<std::string, std::string, std::less<>> strings; // UTF-8; numbers as written
     std::string field(std::string_view key) const {
         const auto found = strings.find(key);
         return found != strings.end() ? found->second : std::string();
@@ -72,8 +73,19 @@ public:
                     return std::nullopt;
                 }
                 entry.strings[*key] = std::move(*value);
-            } else if (!skipValue()) {
-                return std::nullopt;
+            } else {
+                const size_t start = FPosition;
+                if (!skipValue()) {
+                    return std::nullopt;
+                }
+                const char first = FText[start];
+                if (first != '[' && first != '{') {
+                    std::string_view raw = FText.substr(start, FPosition - start);
+                    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) {
+                        raw.remove_suffix(1);
+                    }
+                    entry.strings[*key] = std::string(raw);
+                }
             }
         } while (consume(','));
         if (!consume('}')) {
