@@ -2,7 +2,7 @@
 // through grey conversion, inversion, crop, rotation, black rows and the black
 // matrix. Any crash, sanitizer report or broken size invariant is a finding.
 //
-// Input: byte 0 = width, byte 1 = height (0-255 each), byte 2 = a raw pixel
+// Input: byte 0 = width, byte 1 = height (0-127 each), byte 2 = a raw pixel
 // layout; the rest fills the frame's pixels (missing pixels stay black).
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) {
         return 0;
     }
-    const int32_t width = data[0];
-    const int32_t height = data[1];
+    // Sizes stay small so that each run is quick; 40 and more reach the block thresholds.
+    const int32_t width = data[0] % 128;
+    const int32_t height = data[1] % 128;
     const auto format = static_cast<TBitmapFormat>(data[2] % 10);
     const std::vector<uint8_t> payload(data + 3, data + size);
 

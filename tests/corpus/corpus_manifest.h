@@ -246,7 +246,7 @@ inline std::u16string toUtf16(std::string_view text) {
             ++i;
             continue;
         }
-        char32_t codePoint = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
+        char32_t codePoint = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
         for (int32_t k = 1; k < length; ++k) {
             codePoint =
                 (codePoint << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);

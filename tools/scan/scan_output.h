@@ -12,6 +12,7 @@
 
 #include "engine/common/read_result.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
