@@ -1,7 +1,7 @@
 // Reads the test corpus manifest (manifest.jsonl): one JSON object per line,
 // of which the top-level scalar fields are kept: strings decoded (file,
-// format, text, category, ...), numbers as written (width, height, level). Shared by the corpus test and the
-// corpus benchmark.
+// format, text, category, ...), numbers as written (width, height, level).
+// Shared by the corpus test and the corpus benchmark.
 //
 //   for (const auto& entry : pavonis::corpus::readManifest(dir + "/manifest.jsonl"))
 //       if (entry.field("format") == "CODE_39") ...
