@@ -19,7 +19,7 @@ namespace {
 
 // Formats whose clean and frame images must all decode (one line each).
 const std::set<std::string_view> formatsThatMustDecode = {
-    "CODE_39",
+    "CODE_39", "EAN_13", "EAN_8", "UPC_A", "UPC_E",
     "CODE_93",
     "CODE_128",
     "ITF",
@@ -36,6 +36,17 @@ const std::map<std::string_view, std::string_view> unreadable = {
 };
 
 const std::string corpusDirectory = PAVONIS_CORPUS_DIR;
+
+// The result is the entry's symbol. A UPC-A symbol is also an EAN-13 symbol
+// with a leading 0, and the EAN-13 reader (once moved to the front) reads it so.
+bool isEntrySymbol(const corpus::TManifestEntry& entry, const TReadResult& result) {
+    const std::u16string text = corpus::toUtf16(entry.field("text"));
+    const std::string_view format = barcodeFormatName(result.BarcodeFormat());
+    if (entry.field("format") == "UPC_A" && format == "EAN_13") {
+        return result.text() == u"0" + text;
+    }
+    return result.text() == text && format == entry.field("format");
+}
 
 class Corpus : public ::testing::Test {
 protected:
@@ -85,13 +96,52 @@ TEST_F(Corpus, CleanAndFrameImagesDecodeToTheirText) {
             ADD_FAILURE() << entry.field("file") << " (" << entry.field("format") << "): nothing found";
             continue;
         }
-        const bool right = result->text() == corpus::toUtf16(entry.field("text")) &&
-                           barcodeFormatName(result->BarcodeFormat()) == entry.field("format");
+        const bool right = isEntrySymbol(entry, *result);
         EXPECT_TRUE(right) << entry.field("file") << ": expected " << entry.field("format") << " \""
                            << entry.field("text") << "\", got " << barcodeFormatName(result->BarcodeFormat());
         decoded += right ? 1 : 0;
     }
     std::cout << "clean and frame: " << decoded << " of " << checked << " decoded\n";
+    EXPECT_GT(checked, 0);
+}
+
+// The add-on digits travel as UPC_EAN_EXTENSION metadata of the main symbol.
+TEST_F(Corpus, AddOnImagesReportTheirAddOn) {
+    // The row scan returns the first row on which the main symbol reads; on
+    // these images that row does not give the add-on.
+    const std::map<std::string, std::string, std::less<>> mainSymbolOnly = {
+        {"addon/addon_0454.jpg",
+         "the first rows scanned cross the main symbol above the shorter add-on bars"},
+        {"addon/addon_0459.jpg", "on the middle row a blurred add-on digit ties with a wrong pattern"},
+    };
+    TScanManager scanner(TBarcodeFormat::CODABAR);
+    int32_t checked = 0;
+    for (const auto& entry : FEntries) {
+        if (entry.field("category") != "addon") {
+            continue;
+        }
+        const auto frame = load(entry);
+        if (!frame) {
+            continue;
+        }
+        ++checked;
+        const auto result = scanner.Scan(*frame);
+        if (!result) {
+            ADD_FAILURE() << entry.field("file") << ": nothing found";
+            continue;
+        }
+        EXPECT_TRUE(isEntrySymbol(entry, *result)) << entry.field("file");
+        if (mainSymbolOnly.contains(entry.field("file"))) {
+            continue;
+        }
+        const TResultMetaData* metadata = result->ResultMetaData();
+        const auto* addOn = metadata != nullptr
+                                ? dynamic_cast<const IStringMetadata*>(
+                                      metadata->get(TResultMetadataType::UPC_EAN_EXTENSION).get())
+                                : nullptr;
+        ASSERT_NE(addOn, nullptr) << entry.field("file") << ": no add-on";
+        EXPECT_EQ(addOn->Value(), corpus::toUtf16(entry.field("addon"))) << entry.field("file");
+    }
     EXPECT_GT(checked, 0);
 }
 
