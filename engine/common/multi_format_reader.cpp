@@ -2,9 +2,12 @@
 #include "engine/common/multi_format_reader.h"
 
 #include "engine/datamatrix/data_matrix_reader.h"
+#include "engine/linear/code128_reader.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/linear/code93_reader.h"
 #include "engine/linear/ean13_reader.h"
 #include "engine/linear/ean8_reader.h"
+#include "engine/linear/itf_reader.h"
 #include "engine/linear/upca_reader.h"
 #include "engine/linear/upce_reader.h"
 #include "engine/qrcode/qr_code_reader.h"
@@ -51,15 +54,15 @@ std::vector<TBarcodeFormat> TMultiFormatReader::readerOrder(const TDecodeHints* 
 
 std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
                                                           const TDecodeHints* hints) const {
-    // One line per reader. A format whose reader is not part of the engine
-    // yet returns nullptr and is left out of the list.
+    // One line per reader. A format the engine has no reader for (CODABAR,
+    // UPC_EAN_EXTENSION, ...) gives nullptr and is left out of the list.
     switch (format) {
     case TBarcodeFormat::CODE_128:
-        return nullptr;
+        return std::make_shared<TCode128Reader>();
     case TBarcodeFormat::CODE_93:
-        return nullptr;
+        return std::make_shared<TCode93Reader>();
     case TBarcodeFormat::ITF:
-        return nullptr;
+        return std::make_shared<TITFReader>();
     case TBarcodeFormat::QR_CODE:
         return std::make_shared<TQRCodeReader>();
     case TBarcodeFormat::DATA_MATRIX:

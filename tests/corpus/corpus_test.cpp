@@ -24,18 +24,25 @@ const std::set<std::string_view> formatsThatMustDecode = {
     "EAN_8",
     "UPC_A",
     "UPC_E",
+    "CODE_93",
+    "CODE_128",
+    "ITF",
     "QR_CODE",
     "DATA_MATRIX",
 };
 
-// Images the readers' algorithms cannot read, each with the reason (one line each).
-const std::set<std::string_view> knownUnreadable = {
-    // QR: the bottom-left finder's light ring binarizes one pixel thin in the
-    // column of the vertical cross check (2.2 px modules), so the ratio test rejects it.
-    "frame/frame_0068.jpg",
-    // Data Matrix: a dark clutter block just beyond the quiet zone joins the
-    // white rectangle grown around the symbol, so its corners are not found.
-    "frame/frame_0089.jpg",
+// Images of those formats that the readers' algorithms cannot read, with what
+// was found when looking at them. They are still scanned and counted, but not required.
+const std::map<std::string_view, std::string_view> unreadable = {
+    {"frame/frame_0051.jpg", "Code 93 at 2.02 px/module: edges shifted by one pixel (half a module) leave a "
+                             "character on every visited row (190-250) that rounds to no table entry"},
+    {"frame/frame_0061.jpg",
+     "Code 93 at 1.80 px/module: rows 160-195 each misread a character; on rows "
+     "200-235 the stop's four-module bar is 8 of 16 px, 4.5 modules, which rounds to 5"},
+    {"frame/frame_0068.jpg", "QR at 2.2 px/module: the bottom-left finder's light ring binarizes one pixel thin in "
+                             "the column of the vertical cross check, so the ratio test rejects it"},
+    {"frame/frame_0089.jpg", "Data Matrix: a dark clutter block just beyond the quiet zone joins the white "
+                             "rectangle grown around the symbol, so its corners are not found"},
 };
 
 const std::string corpusDirectory = PAVONIS_CORPUS_DIR;
@@ -81,8 +88,7 @@ TEST_F(Corpus, CleanAndFrameImagesDecodeToTheirText) {
     for (const auto& entry : FEntries) {
         const std::string category = entry.field("category");
         if ((category != "clean" && category != "frame") ||
-            !formatsThatMustDecode.contains(entry.field("format")) ||
-            knownUnreadable.contains(entry.field("file"))) {
+            !formatsThatMustDecode.contains(entry.field("format"))) {
             continue;
         }
         const auto frame = load(entry);
@@ -91,6 +97,11 @@ TEST_F(Corpus, CleanAndFrameImagesDecodeToTheirText) {
         }
         ++checked;
         const auto result = scanner.Scan(*frame);
+        if (!result && unreadable.contains(entry.field("file"))) {
+            std::cout << entry.field("file") << ": not read, as known: " << unreadable.at(entry.field("file"))
+                      << "\n";
+            continue;
+        }
         if (!result) {
             ADD_FAILURE() << entry.field("file") << " (" << entry.field("format") << "): nothing found";
             continue;
