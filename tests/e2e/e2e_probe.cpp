@@ -3,13 +3,8 @@
 //   receive FILE            a small window with a text field; after every change
 //                           FILE holds the field's text (UTF-8), Enter as "\n"
 //   property WINDOW NAME    prints the UTF-8 property NAME of window WINDOW
-//   type TEXT               types TEXT (UTF-8) and Enter into the focused window,
-//                           the way the scanner window types a decoded text
 //   blank FILE W H          writes a W x H grey PNG holding no symbol
 //   screenshot WINDOW FILE  saves the window's pixels as PNG
-#include "app/cycle/keystroke_plan.h"
-#include "app/platform/x11/key_injector.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -67,12 +62,6 @@ int property(const char* windowText, const char* name) {
     return status;
 }
 
-int type(const char* text) {
-    pavonis::x11::TX11KeyInjector keys(0);
-    keys.SendKeys(pavonis::PlanKeystrokes(QString::fromUtf8(text).toStdU16String()));
-    return 0;
-}
-
 int blank(char* argv[]) {
     QImage image(std::atoi(argv[3]), std::atoi(argv[4]), QImage::Format_RGB888);
     image.fill(QColor(0x90, 0x8a, 0x84));
@@ -97,9 +86,6 @@ int main(int argc, char* argv[]) {
         if (command == "property" && argc == 4) {
             return property(argv[2], argv[3]);
         }
-        if (command == "type" && argc == 3) {
-            return type(argv[2]);
-        }
         if (command == "blank" && argc == 5) {
             return blank(argv);
         }
@@ -110,7 +96,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "pavonis_e2e_probe: %s\n", error.what());
         return 1;
     }
-    std::fputs("usage: pavonis_e2e_probe receive FILE | property WINDOW NAME | type TEXT | blank FILE W H |"
+    std::fputs("usage: pavonis_e2e_probe receive FILE | property WINDOW NAME | blank FILE W H |"
                " screenshot WINDOW FILE\n",
                stderr);
     return 2;

@@ -7,7 +7,8 @@
 #                    and Enter into the focused receiver; the log pane holds it
 #   no_symbol_fails  frames without a symbol; about one second after F10 the
 #                    failure line is logged and the error sound requested
-#   typing_is_exact  lower case, punctuation and non-ASCII text arrives unchanged
+#   typing_is_exact  a QR Code frame (UTF-8) holding lower case, punctuation and
+#                    non-ASCII text; F10 types it unchanged and Enter
 #   hot_key_taken    a second window cannot take F10 and says so in its log pane;
 #                    F10 still scans in the first one
 #
@@ -142,9 +143,16 @@ no_symbol_fails)
     ;;
 typing_is_exact)
     text='Mixed case: abc xyz; ~!@#^&*()_={}[]|\:"<>,.?/`'"'"' äöüß é € 日本語 Ωж'
+    mkdir "$work/frames"
+    # The text reaches beyond Latin-1 (€, 日本語, Ωж): ECI 26 declares its bytes UTF-8.
+    zint -b QRCODE --eci=26 -d "$text" --scale=4 --quietzones -o "$work/frames/01.png" >/dev/null
+    start_pavonis "$work/frames"
     start_receiver
-    "$probe" type "$text" >"$work/typist.log" 2>&1 || fail "typing failed"
+    xdotool key F10
     wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
+    sleep 0.5
+    receiver_holds "$text" || fail "receiver got more after the text: '$(received)'"
+    pane | grep -Fxq -- "$text" || fail "the log pane does not hold the text: $(pane)"
     ;;
 hot_key_taken)
     text='FIRST'
