@@ -42,19 +42,19 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     const int32_t threshold = *blackPoint;
     int32_t left = values[0];
     int32_t center = values[1];
-    uint32_t word = 0;
-    for (int32_t x = 1; x < width - 1; ++x) {
-        const int32_t right = values[x + 1];
-        const int32_t sharpened = (4 * center - left - right) >> 1; // arithmetic shift
-        if (sharpened < threshold) {
-            word |= 1u << (x & 31);
+    int32_t x = 1;
+    while (x < width - 1) {
+        // One word per pass: pixels x .. wordEnd - 1 share word x / 32.
+        const int32_t wordEnd = std::min((x | 31) + 1, width - 1);
+        uint32_t word = 0;
+        for (; x < wordEnd; ++x) {
+            const int32_t right = values[x + 1];
+            const int32_t sharpened = (4 * center - left - right) >> 1; // arithmetic shift
+            word |= static_cast<uint32_t>(sharpened < threshold) << (x & 31);
+            left = center;
+            center = right;
         }
-        if ((x & 31) == 31 || x == width - 2) {
-            words[static_cast<size_t>(x >> 5)] = static_cast<int32_t>(word);
-            word = 0;
-        }
-        left = center;
-        center = right;
+        words[static_cast<size_t>((x - 1) >> 5)] = static_cast<int32_t>(word);
     }
     return row;
 }
