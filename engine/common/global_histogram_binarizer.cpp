@@ -2,8 +2,16 @@
 #include "engine/common/global_histogram_binarizer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace pavonis {
+namespace {
+
+constexpr uint8_t ROW_NOT_DECIDED = 0;
+constexpr uint8_t ROW_WITHOUT_CONTRAST = 1;
+constexpr uint8_t ROW_KEPT = 2;
+
+} // namespace
 
 TGlobalHistogramBinarizer::TGlobalHistogramBinarizer(TLuminanceSource* source) : TBinarizer(source) {}
 
@@ -20,6 +28,28 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         row = TBitArrayHelpers::CreateBitArray(width);
     }
 
+    // A row decided before is answered from what was kept. A y outside the
+    // source takes the path below, which reports it as before.
+    const int32_t height = source->Height();
+    const size_t wordsPerRow = static_cast<size_t>((width + 31) / 32);
+    const bool keepable = y >= 0 && y < height;
+    if (keepable) {
+        if (FRowStates.empty()) {
+            FRowStates.assign(static_cast<size_t>(height), ROW_NOT_DECIDED);
+            FRowWords.assign(static_cast<size_t>(height) * wordsPerRow, 0);
+        }
+        const uint8_t state = FRowStates[static_cast<size_t>(y)];
+        if (state == ROW_WITHOUT_CONTRAST) {
+            return nullptr;
+        }
+        if (state == ROW_KEPT) {
+            const auto kept =
+                FRowWords.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * wordsPerRow);
+            std::copy_n(kept, wordsPerRow, row->Bits().begin());
+            return row;
+        }
+    }
+
     // The source may hand back another array than the one passed; keep what
     // it returns so the buffer is reused on the next row.
     FLuminances = source->getRow(y, std::move(FLuminances));
@@ -30,10 +60,13 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     }
     const std::optional<int32_t> blackPoint = estimateBlackPoint(FBuckets);
     if (!blackPoint) {
+        if (keepable) {
+            FRowStates[static_cast<size_t>(y)] = ROW_WITHOUT_CONTRAST;
+        }
         return nullptr;
     }
     if (width < 3) {
-        return row; // the end pixels are never black
+        return row; // the end pixels are never black (an all-clear row, not kept)
     }
 
     // Sharpen with [-1 4 -1] / 2 and threshold; bits are gathered into a word
@@ -55,6 +88,11 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
             center = right;
         }
         words[static_cast<size_t>((x - 1) >> 5)] = static_cast<int32_t>(word);
+    }
+    if (keepable) {
+        std::copy_n(words.begin(), wordsPerRow,
+                    FRowWords.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * wordsPerRow));
+        FRowStates[static_cast<size_t>(y)] = ROW_KEPT;
     }
     return row;
 }
