@@ -7,9 +7,8 @@
 namespace pavonis {
 namespace {
 
-constexpr uint8_t ROW_NOT_DECIDED = 0;
-constexpr uint8_t ROW_WITHOUT_CONTRAST = 1;
-constexpr uint8_t ROW_KEPT = 2;
+constexpr int32_t ROW_NOT_DECIDED = -2;
+constexpr int32_t ROW_WITHOUT_CONTRAST = -1;
 
 } // namespace
 
@@ -34,17 +33,16 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     const size_t wordsPerRow = static_cast<size_t>((width + 31) / 32);
     const bool keepable = y >= 0 && y < height;
     if (keepable) {
-        if (FRowStates.empty()) {
-            FRowStates.assign(static_cast<size_t>(height), ROW_NOT_DECIDED);
-            FRowWords.assign(static_cast<size_t>(height) * wordsPerRow, 0);
+        if (FRowSlots.empty()) {
+            FRowSlots.assign(static_cast<size_t>(height), ROW_NOT_DECIDED);
         }
-        const uint8_t state = FRowStates[static_cast<size_t>(y)];
-        if (state == ROW_WITHOUT_CONTRAST) {
+        const int32_t slot = FRowSlots[static_cast<size_t>(y)];
+        if (slot == ROW_WITHOUT_CONTRAST) {
             return nullptr;
         }
-        if (state == ROW_KEPT) {
+        if (slot >= 0) {
             const auto kept =
-                FRowWords.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * wordsPerRow);
+                FRowWords.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(slot) * wordsPerRow);
             std::copy_n(kept, wordsPerRow, row->Bits().begin());
             return row;
         }
@@ -61,7 +59,7 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     const std::optional<int32_t> blackPoint = estimateBlackPoint(FBuckets);
     if (!blackPoint) {
         if (keepable) {
-            FRowStates[static_cast<size_t>(y)] = ROW_WITHOUT_CONTRAST;
+            FRowSlots[static_cast<size_t>(y)] = ROW_WITHOUT_CONTRAST;
         }
         return nullptr;
     }
@@ -90,9 +88,9 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         words[static_cast<size_t>((x - 1) >> 5)] = static_cast<int32_t>(word);
     }
     if (keepable) {
-        std::copy_n(words.begin(), wordsPerRow,
-                    FRowWords.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * wordsPerRow));
-        FRowStates[static_cast<size_t>(y)] = ROW_KEPT;
+        FRowSlots[static_cast<size_t>(y)] = static_cast<int32_t>(FRowWords.size() / wordsPerRow);
+        FRowWords.insert(FRowWords.end(), words.begin(),
+                         words.begin() + static_cast<std::ptrdiff_t>(wordsPerRow));
     }
     return row;
 }

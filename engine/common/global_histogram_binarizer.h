@@ -41,9 +41,9 @@ public:
 private:
     std::vector<uint8_t> FLuminances;
     std::array<int32_t, LUMINANCE_BUCKETS> FBuckets{};
-    // Rows already decided: per row y a state (0 not yet, 1 no contrast,
-    // 2 words kept) and, for kept rows, its words at y * words per row.
-    std::vector<uint8_t> FRowStates;
+    // Rows already decided: per row y, ROW_NOT_DECIDED, ROW_WITHOUT_CONTRAST
+    // or the index of its kept words in FRowWords (in units of a row's words).
+    std::vector<int32_t> FRowSlots;
     std::vector<int32_t> FRowWords;
 };
 
