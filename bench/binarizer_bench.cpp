@@ -84,24 +84,36 @@ void BM_FrameConversion(benchmark::State& state) {
 BENCHMARK(BM_FrameConversion)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 
 // Every row of the frame as a black row, reusing one bit row, as a linear reader would.
-void BM_BlackRows(benchmark::State& state) {
+// Every row of a frame, asked for by `readers` linear readers in turn. A new
+// binarizer per frame, as each scan makes one: rows it has decided once are
+// only copied for the next reader.
+void blackRows(benchmark::State& state, int32_t readers) {
     const auto width = static_cast<int32_t>(state.range(0));
     const auto height = static_cast<int32_t>(state.range(1));
     const TBitmap frame = cameraLikeFrame(width, height);
     auto source = TRGBLuminanceSource::CreateFromBitmap(frame, width, height);
-    THybridBinarizer binarizer(source.get());
     std::shared_ptr<IBitArray> row;
     for (auto _ : state) {
-        for (int32_t y = 0; y < height; ++y) {
-            auto black = binarizer.GetBlackRow(y, row);
-            if (black) {
-                row = std::move(black);
+        THybridBinarizer binarizer(source.get());
+        for (int32_t reader = 0; reader < readers; ++reader) {
+            for (int32_t y = 0; y < height; ++y) {
+                auto black = binarizer.GetBlackRow(y, row);
+                if (black) {
+                    row = std::move(black);
+                }
             }
         }
         benchmark::DoNotOptimize(row);
     }
 }
+void BM_BlackRows(benchmark::State& state) {
+    blackRows(state, 1);
+}
+void BM_BlackRowsEightReaders(benchmark::State& state) {
+    blackRows(state, 8);
+}
 BENCHMARK(BM_BlackRows)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlackRowsEightReaders)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pavonis

@@ -2,8 +2,15 @@
 #include "engine/common/global_histogram_binarizer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace pavonis {
+namespace {
+
+constexpr int32_t ROW_NOT_DECIDED = -2;
+constexpr int32_t ROW_WITHOUT_CONTRAST = -1;
+
+} // namespace
 
 TGlobalHistogramBinarizer::TGlobalHistogramBinarizer(TLuminanceSource* source) : TBinarizer(source) {}
 
@@ -20,6 +27,27 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         row = TBitArrayHelpers::CreateBitArray(width);
     }
 
+    // A row decided before is answered from what was kept. A y outside the
+    // source takes the path below, which reports it as before.
+    const int32_t height = source->Height();
+    const size_t wordsPerRow = static_cast<size_t>((width + 31) / 32);
+    const bool keepable = y >= 0 && y < height;
+    if (keepable) {
+        if (FRowSlots.empty()) {
+            FRowSlots.assign(static_cast<size_t>(height), ROW_NOT_DECIDED);
+        }
+        const int32_t slot = FRowSlots[static_cast<size_t>(y)];
+        if (slot == ROW_WITHOUT_CONTRAST) {
+            return nullptr;
+        }
+        if (slot >= 0) {
+            const auto kept =
+                FRowWords.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(slot) * wordsPerRow);
+            std::copy_n(kept, wordsPerRow, row->Bits().begin());
+            return row;
+        }
+    }
+
     // The source may hand back another array than the one passed; keep what
     // it returns so the buffer is reused on the next row.
     FLuminances = source->getRow(y, std::move(FLuminances));
@@ -30,10 +58,13 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     }
     const std::optional<int32_t> blackPoint = estimateBlackPoint(FBuckets);
     if (!blackPoint) {
+        if (keepable) {
+            FRowSlots[static_cast<size_t>(y)] = ROW_WITHOUT_CONTRAST;
+        }
         return nullptr;
     }
     if (width < 3) {
-        return row; // the end pixels are never black
+        return row; // the end pixels are never black (an all-clear row, not kept)
     }
 
     // Sharpen with [-1 4 -1] / 2 and threshold; bits are gathered into a word
@@ -42,19 +73,24 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     const int32_t threshold = *blackPoint;
     int32_t left = values[0];
     int32_t center = values[1];
-    uint32_t word = 0;
-    for (int32_t x = 1; x < width - 1; ++x) {
-        const int32_t right = values[x + 1];
-        const int32_t sharpened = (4 * center - left - right) >> 1; // arithmetic shift
-        if (sharpened < threshold) {
-            word |= 1u << (x & 31);
+    int32_t x = 1;
+    while (x < width - 1) {
+        // One word per pass: pixels x .. wordEnd - 1 share word x / 32.
+        const int32_t wordEnd = std::min((x | 31) + 1, width - 1);
+        uint32_t word = 0;
+        for (; x < wordEnd; ++x) {
+            const int32_t right = values[x + 1];
+            const int32_t sharpened = (4 * center - left - right) >> 1; // arithmetic shift
+            word |= static_cast<uint32_t>(sharpened < threshold) << (x & 31);
+            left = center;
+            center = right;
         }
-        if ((x & 31) == 31 || x == width - 2) {
-            words[static_cast<size_t>(x >> 5)] = static_cast<int32_t>(word);
-            word = 0;
-        }
-        left = center;
-        center = right;
+        words[static_cast<size_t>((x - 1) >> 5)] = static_cast<int32_t>(word);
+    }
+    if (keepable) {
+        FRowSlots[static_cast<size_t>(y)] = static_cast<int32_t>(FRowWords.size() / wordsPerRow);
+        FRowWords.insert(FRowWords.end(), words.begin(),
+                         words.begin() + static_cast<std::ptrdiff_t>(wordsPerRow));
     }
     return row;
 }

@@ -8,7 +8,9 @@
 // peaks has no usable contrast and gives nullptr.
 //
 // The row buffer and the histogram belong to the instance and are reused from
-// row to row (no allocation per row once the buffer is wide enough).
+// row to row (no allocation per row once the buffer is wide enough). Each
+// decided row is kept, so that the next reader asking for the same row of
+// the same source gets a copy of its words instead of deciding it again.
 // BlackMatrix and createBinarizer are left to the derived class.
 #pragma once
 
@@ -39,6 +41,10 @@ public:
 private:
     std::vector<uint8_t> FLuminances;
     std::array<int32_t, LUMINANCE_BUCKETS> FBuckets{};
+    // Rows already decided: per row y, ROW_NOT_DECIDED, ROW_WITHOUT_CONTRAST
+    // or the index of its kept words in FRowWords (in units of a row's words).
+    std::vector<int32_t> FRowSlots;
+    std::vector<int32_t> FRowWords;
 };
 
 } // namespace pavonis

@@ -2,6 +2,8 @@
 #include "engine/common/hybrid_binarizer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace pavonis {
 namespace {
@@ -21,6 +23,30 @@ void storeEightBits(std::span<int32_t> words, int32_t x, uint32_t mask) {
         const uint32_t highPlaced = static_cast<uint32_t>(placed >> 32);
         words[index + 1] =
             static_cast<int32_t>((static_cast<uint32_t>(words[index + 1]) & highKeep) | highPlaced);
+    }
+}
+
+// Bit i of the result is set when pixels[i] <= threshold (0..255), for the 8
+// pixels from `pixels`. On little-endian machines the 8 bytes are compared in
+// one 64-bit word: per byte, (t | 0x80) - (p & 0x7F) never borrows into the
+// next byte and its top bit says whether the low 7 bits satisfy p <= t; the
+// top bits of p and t decide where they differ. The multiply then gathers the
+// 8 top bits (one per byte) into the top byte, byte i landing on bit 56 + i.
+uint32_t darkMask(const uint8_t* pixels, int32_t threshold) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t high = 0x8080808080808080u;
+        uint64_t values = 0;
+        std::memcpy(&values, pixels, sizeof values);
+        const uint64_t limits = static_cast<uint64_t>(threshold) * 0x0101010101010101u;
+        const uint64_t lowOrder = (limits | high) - (values & ~high);
+        const uint64_t atMost = ((~values & limits) | (~(values ^ limits) & lowOrder)) & high;
+        return static_cast<uint32_t>(((atMost >> 7) * 0x0102040810204080u) >> 56);
+    } else {
+        uint32_t mask = 0;
+        for (int32_t xx = 0; xx < 8; ++xx) {
+            mask |= static_cast<uint32_t>(pixels[xx] <= threshold) << xx;
+        }
+        return mask;
     }
 }
 
@@ -104,6 +130,7 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
         }
     }
 
+    static_assert(BLOCK_SIZE == 8, "darkMask thresholds one block row of 8 pixels");
     // Pass 2: each block is thresholded at the mean black point of the 5 x 5
     // blocks around it (moved inwards at the image border).
     auto result = std::make_shared<TBitMatrix>(width, height);
@@ -122,11 +149,7 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
             const uint8_t* pixels =
                 luminances + static_cast<size_t>(yoffset) * stride + static_cast<size_t>(xoffset);
             for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy, pixels += stride) {
-                uint32_t mask = 0;
-                for (int32_t xx = 0; xx < BLOCK_SIZE; ++xx) {
-                    mask |= static_cast<uint32_t>(pixels[xx] <= threshold) << xx;
-                }
-                storeEightBits(result->RowWords(yoffset + yy), xoffset, mask);
+                storeEightBits(result->RowWords(yoffset + yy), xoffset, darkMask(pixels, threshold));
             }
         }
     }

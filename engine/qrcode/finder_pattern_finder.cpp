@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace pavonis::qrcode {
 namespace {
@@ -65,8 +66,11 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
     for (int32_t i = iSkip - 1; i < maxI && !done; i += iSkip) {
         stateCount.fill(0);
         int32_t currentState = 0;
+        // The row's words are read directly: one bit test per pixel, no call
+        // and no bounds check (i and j stay inside the matrix here).
+        const std::span<const int32_t> rowWords = FImage.RowWords(i);
         for (int32_t j = 0; j < maxJ; ++j) {
-            if (FImage.getBit(j, i)) {
+            if (((static_cast<uint32_t>(rowWords[static_cast<size_t>(j >> 5)]) >> (j & 31)) & 1u) != 0) {
                 // A dark pixel ends a light run.
                 if ((currentState & 1) == 1) {
                     ++currentState;

@@ -255,6 +255,43 @@ TEST(GlobalHistogramBinarizer, RowWithoutContrastGivesNone) {
     EXPECT_EQ(emptyBinarizer.GetBlackRow(1, nullptr), nullptr);
 }
 
+TEST(GlobalHistogramBinarizer, RowAskedAgainGivesTheSameBits) {
+    // Readers ask one binarizer for the same rows in turn and reverse the
+    // rows they are handed; every later answer must still be the first one.
+    // Row 0 has two grey levels too close to tell apart, so it must stay
+    // nullptr too.
+    const int32_t width = 100, height = 12;
+    TGrey grey = syntheticPage(width, height, 7);
+    for (int32_t x = 0; x < width; ++x) {
+        grey[static_cast<size_t>(x)] = x < width / 2 ? 100 : 110;
+    }
+    auto source = greySource(grey, width, height);
+    THybridBinarizer binarizer(source.get());
+
+    std::vector<std::vector<int32_t>> first;
+    for (int32_t y = 0; y < height; ++y) {
+        const auto row = binarizer.GetBlackRow(y, nullptr);
+        first.push_back(row ? row->Bits() : std::vector<int32_t>{-1});
+        if (row) {
+            row->Reverse();
+        }
+    }
+    ASSERT_EQ(first[0], std::vector<int32_t>{-1});
+    for (int32_t y = 0; y < height; ++y) {
+        auto stale = TBitArrayHelpers::CreateBitArray(width + 64);
+        stale->setRange(0, width + 64);
+        const auto again = binarizer.GetBlackRow(y, stale);
+        if (first[static_cast<size_t>(y)] == std::vector<int32_t>{-1}) {
+            EXPECT_EQ(again, nullptr) << y;
+            continue;
+        }
+        ASSERT_NE(again, nullptr) << y;
+        std::vector<int32_t> expected = first[static_cast<size_t>(y)];
+        expected.resize(again->Bits().size(), 0); // the wider row's spare words end up clear
+        EXPECT_EQ(again->Bits(), expected) << y;
+    }
+}
+
 TEST(GlobalHistogramBinarizer, InstancesDoNotShareBuffers) {
     // Two binarizers on two threads, each over its own image, must give
     // exactly the rows they give alone.
