@@ -2,7 +2,7 @@
 """Decode rate and scan time per category and format over a corpus folder.
 
 Runs pavonis-scan --json over every image named in DIR/manifest.jsonl and
-compares each result with the manifest: the main symbol, a UPC-A read as
+compares each result with the manifest (on one thread unless --jobs is given): the main symbol, a UPC-A read as
 EAN-13 with a leading 0, or (for two-symbol frames) any of the other symbols
 counts as right. A result with other text is counted as wrong.
 
@@ -47,7 +47,11 @@ def main():
         entries = [json.loads(line) for line in f if line.strip()]
 
     files = [e["file"] for e in entries]
-    run = subprocess.run([args.scan, "--json", *args.scan_options, *files], cwd=args.corpus,
+    # One thread by default: the reader list moves the last successful reader to
+    # the front, so with several threads the results depend on which thread got
+    # which image before.
+    options = args.scan_options if any(o.startswith("--jobs") for o in args.scan_options) else ["--jobs", "1"]
+    run = subprocess.run([args.scan, "--json", *options, *files], cwd=args.corpus,
                          capture_output=True, text=True, encoding="utf-8")
     results = {}
     for line in run.stdout.splitlines():
