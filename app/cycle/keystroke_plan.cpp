@@ -1,18 +1,9 @@
 // The keystroke plan: characters in, paced key steps out (see keystroke_plan.h).
 #include "app/cycle/keystroke_plan.h"
 
+#include "engine/common/utf8.h"
+
 namespace pavonis {
-
-namespace {
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-} // namespace
 
 bool IsTypableCharacter(char32_t c) {
     if (c < 32 || (c >= 127 && c <= 159)) {
@@ -27,14 +18,8 @@ bool IsTypableCharacter(char32_t c) {
 std::u32string TypableCharacters(const std::u16string& text) {
     std::u32string characters;
     characters.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            // A pair carries the top ten and bottom ten bits of (code point - 0x10000).
-            c = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) +
-                (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-            ++i;
-        }
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodePoint(text, i); // an unpaired surrogate is not typable
         if (IsTypableCharacter(c)) {
             characters.push_back(c);
         }

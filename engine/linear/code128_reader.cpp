@@ -56,53 +56,28 @@ const std::array<TCode128Reader::TPattern, 107>& TCode128Reader::CODE128_PATTERN
 }
 
 std::optional<TCode128Reader::TStart> TCode128Reader::findStartCode(const IBitArray& row) {
-    const int32_t width = row.Size();
-    const int32_t rowOffset = row.getNextSet(0);
-    if (rowOffset >= width) {
+    std::array<int32_t, 6> counters{};
+    int32_t bestMatch = -1;
+    const auto window = findStartWindow(row, counters, [&](int32_t patternStart, int32_t patternEnd) {
+        int32_t bestVariance = CODE128_AVG_LIMIT;
+        bestMatch = -1;
+        for (int32_t startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
+            const int32_t variance =
+                patternVariance(counters, measuredWidths(startCode), CODE128_ELEMENT_LIMIT);
+            if (variance < bestVariance) {
+                bestVariance = variance;
+                bestMatch = startCode;
+            }
+        }
+        // Quiet zone: white for half the start code's width in front of it,
+        // clipped at the row's start.
+        return bestMatch >= 0 &&
+               row.isRange(std::max(0, patternStart - (patternEnd - patternStart) / 2), patternStart, false);
+    });
+    if (!window) {
         return std::nullopt;
     }
-    std::array<int32_t, 6> counters{};
-    size_t counterPosition = 0;
-    int32_t patternStart = rowOffset;
-    bool black = true;
-    int32_t position = rowOffset;
-    // Walk run by run; each colour change closes one element of the window.
-    while (true) {
-        const int32_t runEnd = std::min(black ? row.getNextUnset(position) : row.getNextSet(position), width);
-        counters[counterPosition] += runEnd - position;
-        position = runEnd;
-        if (position >= width) {
-            return std::nullopt;
-        }
-        if (counterPosition == counters.size() - 1) {
-            int32_t bestVariance = CODE128_AVG_LIMIT;
-            int32_t bestMatch = -1;
-            for (int32_t startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
-                const int32_t variance =
-                    patternVariance(counters, measuredWidths(startCode), CODE128_ELEMENT_LIMIT);
-                if (variance < bestVariance) {
-                    bestVariance = variance;
-                    bestMatch = startCode;
-                }
-            }
-            // Quiet zone: white for half the start code's width in front of it,
-            // clipped at the row's start.
-            if (bestMatch >= 0 &&
-                row.isRange(std::max(0, patternStart - (position - patternStart) / 2), patternStart, false)) {
-                return TStart{patternStart, position, bestMatch};
-            }
-            // Slide the window by one bar-space pair.
-            patternStart += counters[0] + counters[1];
-            std::copy(counters.begin() + 2, counters.end(), counters.begin());
-            counters[4] = 0;
-            counters[5] = 0;
-            counterPosition = 4;
-        } else {
-            ++counterPosition;
-        }
-        counters[counterPosition] = 0; // the run just started is counted on the next pass
-        black = !black;
-    }
+    return TStart{window->start, window->end, bestMatch};
 }
 
 bool TCode128Reader::readCode(const IBitArray& row, std::array<int32_t, 6>& counters, int32_t rowOffset,

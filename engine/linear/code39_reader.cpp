@@ -74,40 +74,12 @@ std::optional<char> TCode39Reader::charForPattern(int32_t value) {
 
 std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const IBitArray& row,
                                                                        std::array<int32_t, 9>& counters) {
-    const int32_t width = row.Size();
-    const int32_t rowOffset = row.getNextSet(0);
-    if (rowOffset >= width) {
+    const auto window = findStartWindow(
+        row, counters, [&counters](int32_t, int32_t) { return narrowWideBits(counters) == STAR_ENCODING; });
+    if (!window) {
         return std::nullopt;
     }
-    counters.fill(0);
-    size_t counterPosition = 0;
-    int32_t patternStart = rowOffset;
-    bool black = true;
-    int32_t position = rowOffset;
-    // Walk run by run; each colour change closes one element of the window.
-    while (true) {
-        const int32_t runEnd = std::min(black ? row.getNextUnset(position) : row.getNextSet(position), width);
-        counters[counterPosition] += runEnd - position;
-        position = runEnd;
-        if (position >= width) {
-            return std::nullopt;
-        }
-        if (counterPosition == 8) {
-            if (narrowWideBits(counters) == STAR_ENCODING) {
-                return TRange{patternStart, position};
-            }
-            // Slide the window by one bar-space pair.
-            patternStart += counters[0] + counters[1];
-            std::copy(counters.begin() + 2, counters.end(), counters.begin());
-            counters[7] = 0;
-            counters[8] = 0;
-            counterPosition = 7;
-        } else {
-            ++counterPosition;
-        }
-        counters[counterPosition] = 0; // the run just started is counted on the next pass
-        black = !black;
-    }
+    return TRange{window->start, window->end};
 }
 
 std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, IBitArray& row,

@@ -22,18 +22,8 @@ int32_t TEAN13Reader::DecodeMiddle(const IBitArray& row, const TRange& startRang
     int32_t lgPatternFound = 0;
 
     // Left half: odd (set A) or even (set B) parity; the parities spell the first digit.
-    for (int32_t x = 0; x < 6 && rowOffset < end; ++x) {
-        int32_t bestMatch = -1;
-        if (!decodeDigit(row, counters, rowOffset, DIGIT_PATTERNS_LG, bestMatch)) {
-            return -1;
-        }
-        resultString.push_back(static_cast<char16_t>(u'0' + bestMatch % 10));
-        for (const int32_t counter : counters) {
-            rowOffset += counter;
-        }
-        if (bestMatch >= 10) {
-            lgPatternFound |= 1 << (5 - x);
-        }
+    if (!decodeLGDigits(row, counters, rowOffset, resultString, lgPatternFound)) {
+        return -1;
     }
     if (!deriveFirstDigit(resultString, lgPatternFound)) {
         return -1;

@@ -12,6 +12,7 @@
 // The two primitives every row reader shares: recordPattern measures a run of
 // alternating bars and spaces; patternVariance scores one against an ideal
 // pattern in 8-bit fixed point (lower is better, INT32_MAX for no match).
+// findStartWindow slides a window of runs along a row to find a start pattern.
 //
 // A concrete reader overrides decodeRow; it returns nullptr when the row holds
 // no readable symbol, never throws for that. Instances keep working storage,
@@ -23,9 +24,12 @@
 #include "engine/common/read_result.h"
 #include "engine/common/reader.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace pavonis {
@@ -60,6 +64,59 @@ public:
     // maxIndividualVariance (also in VARIANCE_SCALE units per module).
     static int32_t patternVariance(std::span<const int32_t> counters, std::span<const int32_t> pattern,
                                    int32_t maxIndividualVariance);
+
+    // Pixel columns of a run of elements: [start, end).
+    struct TWindow {
+        int32_t start;
+        int32_t end;
+    };
+
+    // Walks the row from its first black pixel, run by run, keeping the last
+    // counters.size() runs (an even count, bar first) in counters. Each time
+    // the window is full and the run after it has begun, accept(start, end)
+    // judges it (counters hold its runs); the first accepted window is
+    // returned. Otherwise the window slides by one bar-space pair. Nothing
+    // when the row ends first (so the window never touches the row's end).
+    template <typename TAccept>
+    static std::optional<TWindow> findStartWindow(const IBitArray& row, std::span<int32_t> counters,
+                                                  TAccept&& accept) {
+        const int32_t width = row.Size();
+        const int32_t rowOffset = row.getNextSet(0);
+        if (rowOffset >= width) {
+            return std::nullopt;
+        }
+        std::fill(counters.begin(), counters.end(), 0);
+        const size_t last = counters.size() - 1;
+        size_t counterPosition = 0;
+        int32_t patternStart = rowOffset;
+        bool black = true;
+        int32_t position = rowOffset;
+        // Each colour change closes one element of the window.
+        while (true) {
+            const int32_t runEnd =
+                std::min(black ? row.getNextUnset(position) : row.getNextSet(position), width);
+            counters[counterPosition] += runEnd - position;
+            position = runEnd;
+            if (position >= width) {
+                return std::nullopt;
+            }
+            if (counterPosition == last) {
+                if (accept(patternStart, position)) {
+                    return TWindow{patternStart, position};
+                }
+                // Slide the window by one bar-space pair.
+                patternStart += counters[0] + counters[1];
+                std::copy(counters.begin() + 2, counters.end(), counters.begin());
+                counters[last - 1] = 0;
+                counters[last] = 0;
+                counterPosition = last - 1;
+            } else {
+                ++counterPosition;
+            }
+            counters[counterPosition] = 0; // the run just started is counted on the next pass
+            black = !black;
+        }
+    }
 
 private:
     std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, const TDecodeHints* hints);

@@ -101,6 +101,25 @@ bool TUPCEANReader::decodeDigit(const IBitArray& row, std::span<int32_t> counter
     return digit >= 0;
 }
 
+bool TUPCEANReader::decodeLGDigits(const IBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+                                   std::u16string& resultString, int32_t& lgPatternFound) {
+    const int32_t end = row.Size();
+    for (int32_t x = 0; x < 6 && rowOffset < end; ++x) {
+        int32_t bestMatch = -1;
+        if (!decodeDigit(row, counters, rowOffset, DIGIT_PATTERNS_LG, bestMatch)) {
+            return false;
+        }
+        resultString.push_back(static_cast<char16_t>(u'0' + bestMatch % 10));
+        for (const int32_t counter : counters) {
+            rowOffset += counter;
+        }
+        if (bestMatch >= 10) {
+            lgPatternFound |= 1 << (5 - x);
+        }
+    }
+    return true;
+}
+
 bool TUPCEANReader::standardCheckDigitValid(std::u16string_view text) {
     const int32_t length = static_cast<int32_t>(text.size());
     if (length == 0) {

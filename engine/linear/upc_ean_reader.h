@@ -136,6 +136,15 @@ public:
     static bool decodeDigit(const IBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
                             std::span<const TDigitPattern> patterns, int32_t& digit);
 
+    // Reads up to six digits from rowOffset with the L and G patterns
+    // (DIGIT_PATTERNS_LG), appending each to resultString and moving
+    // rowOffset past it; stops early, without failing, once rowOffset reaches
+    // the row's end. lgPatternFound gets one bit per digit, the first digit
+    // in bit 5, set where the digit had G parity. False when a digit does not
+    // read.
+    static bool decodeLGDigits(const IBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+                               std::u16string& resultString, int32_t& lgPatternFound);
+
     // The EAN/UPC modulo-10 check, check digit last: weight 3 on the digit
     // before the check digit and every second one before it, weight 1 on the
     // rest; valid when the sum is a multiple of 10. Empty text or a non-digit

@@ -20,21 +20,10 @@ int32_t TUPCEReader::DecodeMiddle(const IBitArray& row, const TRange& startRange
                                   std::u16string& resultString) {
     std::array<int32_t, 4>& counters = decodeMiddleCounters;
     counters.fill(0);
-    const int32_t end = row.Size();
     int32_t rowOffset = startRange[1];
     int32_t lgPatternFound = 0;
-    for (int32_t x = 0; x < 6 && rowOffset < end; ++x) {
-        int32_t bestMatch = -1;
-        if (!decodeDigit(row, counters, rowOffset, DIGIT_PATTERNS_LG, bestMatch)) {
-            return -1;
-        }
-        resultString.push_back(static_cast<char16_t>(u'0' + bestMatch % 10));
-        for (const int32_t counter : counters) {
-            rowOffset += counter;
-        }
-        if (bestMatch >= 10) {
-            lgPatternFound |= 1 << (5 - x);
-        }
+    if (!decodeLGDigits(row, counters, rowOffset, resultString, lgPatternFound)) {
+        return -1;
     }
     if (!deriveNumberSystemAndCheckDigit(resultString, lgPatternFound)) {
         return -1;

@@ -9,6 +9,8 @@
 // Header only, so that the benchmark can use it without the test tree.
 #pragma once
 
+#include "engine/common/utf8.h"
+
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -28,24 +30,6 @@ struct TManifestEntry {
 };
 
 namespace detail {
-
-inline void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // A small JSON reader for one line: strings are decoded, every other value
 // is skipped. Returns nothing on malformed input.
@@ -229,38 +213,6 @@ inline std::vector<TManifestEntry> readManifest(const std::string& path) {
         }
     }
     return entries;
-}
-
-// UTF-8 to UTF-16 (invalid bytes become U+FFFD).
-inline std::u16string toUtf16(std::string_view text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int32_t length = lead < 0x80         ? 1
-                         : (lead >> 5) == 6  ? 2
-                         : (lead >> 4) == 14 ? 3
-                         : (lead >> 3) == 30 ? 4
-                                             : 0;
-        if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
-            out.push_back(u'\xFFFD');
-            ++i;
-            continue;
-        }
-        char32_t codePoint = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
-        for (int32_t k = 1; k < length; ++k) {
-            codePoint =
-                (codePoint << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
-        }
-        i += static_cast<size_t>(length);
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(codePoint));
-        }
-    }
-    return out;
 }
 
 } // namespace pavonis::corpus

@@ -50,7 +50,7 @@ const std::string corpusDirectory = PAVONIS_CORPUS_DIR;
 // The result is the entry's symbol. A UPC-A symbol is also an EAN-13 symbol
 // with a leading 0, and the EAN-13 reader (once moved to the front) reads it so.
 bool isEntrySymbol(const corpus::TManifestEntry& entry, const TReadResult& result) {
-    const std::u16string text = corpus::toUtf16(entry.field("text"));
+    const std::u16string text = fromUtf8(entry.field("text"));
     const std::string_view format = barcodeFormatName(result.BarcodeFormat());
     if (entry.field("format") == "UPC_A" && format == "EAN_13") {
         return result.text() == u"0" + text;
@@ -150,7 +150,7 @@ TEST_F(Corpus, AddOnImagesReportTheirAddOn) {
                                       metadata->get(TResultMetadataType::UPC_EAN_EXTENSION).get())
                                 : nullptr;
         ASSERT_NE(addOn, nullptr) << entry.field("file") << ": no add-on";
-        EXPECT_EQ(addOn->Value(), corpus::toUtf16(entry.field("addon"))) << entry.field("file");
+        EXPECT_EQ(addOn->Value(), fromUtf8(entry.field("addon"))) << entry.field("file");
     }
     EXPECT_GT(checked, 0);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/common/read_result.h"
+#include "engine/common/utf8.h" // toUtf8, used with jsonString
 
 #include <memory>
 #include <optional>
@@ -26,9 +27,6 @@ struct TFileOutcome {
     std::optional<std::string> error;    // set: the file could not be read
     double ms = 0.0;                     // the fastest scan call
 };
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string toUtf8(std::u16string_view text);
 
 // `text` (UTF-8) as a quoted JSON string.
 std::string jsonString(std::string_view text);
