@@ -19,16 +19,7 @@ namespace {
 
 // Formats whose clean and frame images must all decode (one line each).
 const std::set<std::string_view> formatsThatMustDecode = {
-    "CODE_39",
-    "EAN_13",
-    "EAN_8",
-    "UPC_A",
-    "UPC_E",
-    "CODE_93",
-    "CODE_128",
-    "ITF",
-    "QR_CODE",
-    "DATA_MATRIX",
+    "CODE_39", "EAN_13", "EAN_8", "UPC_A", "UPC_E", "CODE_93", "CODE_128", "ITF", "QR_CODE", "DATA_MATRIX",
 };
 
 // Images of those formats that the readers' algorithms cannot read, with what
@@ -39,8 +30,9 @@ const std::map<std::string_view, std::string_view> unreadable = {
     {"frame/frame_0061.jpg",
      "Code 93 at 1.80 px/module: rows 160-195 each misread a character; on rows "
      "200-235 the stop's four-module bar is 8 of 16 px, 4.5 modules, which rounds to 5"},
-    {"frame/frame_0068.jpg", "QR at 2.2 px/module: the bottom-left finder's light ring binarizes one pixel thin in "
-                             "the column of the vertical cross check, so the ratio test rejects it"},
+    {"frame/frame_0068.jpg",
+     "QR at 2.2 px/module: the bottom-left finder's light ring binarizes one pixel thin in "
+     "the column of the vertical cross check, so the ratio test rejects it"},
     {"frame/frame_0089.jpg", "Data Matrix: a dark clutter block just beyond the quiet zone joins the white "
                              "rectangle grown around the symbol, so its corners are not found"},
 };
