@@ -1,6 +1,8 @@
 // TReadResult: construction, metadata and point updates, text form.
 #include "engine/common/read_result.h"
 
+#include "engine/common/decoder_result.h"
+
 #include <stdexcept>
 
 namespace pavonis {
@@ -61,6 +63,17 @@ std::u16string TReadResult::ToString() const {
     text.append(count.begin(), count.end());
     text += u" bytes]";
     return text;
+}
+
+void TReadResult::putDecoderMetadata(const TDecoderResult& decoderResult) {
+    if (decoderResult.ByteSegments) {
+        putMetadata(TResultMetadataType::BYTE_SEGMENTS,
+                    TResultMetaData::CreateByteSegmentsMetadata(decoderResult.ByteSegments));
+    }
+    if (!decoderResult.ECLevel.empty()) {
+        putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
+                    TResultMetaData::CreateStringMetadata(decoderResult.ECLevel));
+    }
 }
 
 } // namespace pavonis

@@ -19,6 +19,8 @@
 
 namespace pavonis {
 
+class TDecoderResult;
+
 class TReadResult {
 public:
     using TTimeStamp = std::chrono::system_clock::time_point;
@@ -45,6 +47,9 @@ public:
 
     // Adds the entry or replaces the value kept under the key.
     void putMetadata(TResultMetadataType ResultMetadataType, std::shared_ptr<IMetaData> Value);
+    // Adds what every matrix decoder reports: BYTE_SEGMENTS when the decoder
+    // kept raw byte segments, ERROR_CORRECTION_LEVEL when it named one.
+    void putDecoderMetadata(const TDecoderResult& decoderResult);
     // Copies every entry of `metaData` (nullptr: nothing) in key order,
     // replacing equal keys; creates the result's dictionary even when
     // `metaData` is empty.

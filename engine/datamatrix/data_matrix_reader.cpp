@@ -38,14 +38,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap& image, con
     }
     auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
                                                 std::move(points), TBarcodeFormat::DATA_MATRIX);
-    if (decoderResult->ByteSegments) {
-        result->putMetadata(TResultMetadataType::BYTE_SEGMENTS,
-                            TResultMetaData::CreateByteSegmentsMetadata(decoderResult->ByteSegments));
-    }
-    if (!decoderResult->ECLevel.empty()) {
-        result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                            TResultMetaData::CreateStringMetadata(decoderResult->ECLevel));
-    }
+    result->putDecoderMetadata(*decoderResult);
     return result;
 }
 

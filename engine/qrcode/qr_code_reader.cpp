@@ -56,14 +56,7 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
 
     auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
                                                 std::move(points), TBarcodeFormat::QR_CODE);
-    if (decoderResult->ByteSegments) {
-        result->putMetadata(TResultMetadataType::BYTE_SEGMENTS,
-                            TResultMetaData::CreateByteSegmentsMetadata(decoderResult->ByteSegments));
-    }
-    if (!decoderResult->ECLevel.empty()) {
-        result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                            TResultMetaData::CreateStringMetadata(decoderResult->ECLevel));
-    }
+    result->putDecoderMetadata(*decoderResult);
     if (decoderResult->StructuredAppend()) {
         result->putMetadata(
             TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
