@@ -25,7 +25,7 @@ constexpr std::string_view USAGE =
     "                        CODE_39,CODE_93,CODE_128,ITF,EAN_13,EAN_8,UPC_A,UPC_E,\n"
     "                        QR_CODE,DATA_MATRIX\n"
     "  --virtual-camera DIR  add a camera that plays the images of DIR (sorted by name,\n"
-    "                        looping)\n"
+    "                        looping); may be given more than once\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n";
 
@@ -106,7 +106,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
         } else if (value->empty()) {
             bad("a folder");
         } else {
-            line.virtualCamera = std::string(*value);
+            line.virtualCameras.emplace_back(*value);
         }
     }
     return line;

@@ -2,7 +2,7 @@
 // --help and --version.
 //
 //   pavonis [--hot-key KEY] [--suffix enter|tab|none] [--line-breaks on|off]
-//           [--sounds on|off] [--formats LIST] [--virtual-camera DIR]
+//           [--sounds on|off] [--formats LIST] [--virtual-camera DIR]...
 //
 // Each option also takes the form --name=value. What is given overrides the
 // saved settings for this run only; nothing is saved.
@@ -27,7 +27,7 @@ struct TCommandLine {
     std::optional<bool> lineBreaksAndTabs;
     std::optional<bool> sounds;
     std::optional<std::vector<TBarcodeFormat>> formats;
-    std::string virtualCamera; // empty: none
+    std::vector<std::string> virtualCameras; // folders, in the order given
     bool help = false;
     bool version = false;
     std::string error; // the first usage error, empty when the line is fine

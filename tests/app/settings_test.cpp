@@ -79,7 +79,8 @@ TEST(Settings, DefaultsAreTheStandardBehaviour) {
 
 TEST(CommandLine, OptionsOverrideTheSettings) {
     const TCommandLine line = ParseCommandLine({"--hot-key", "ctrl+F9", "--suffix=tab", "--line-breaks", "off",
-                                                "--sounds=off", "--formats", "QR_CODE", "--virtual-camera", "d"});
+                                                "--sounds=off", "--formats", "QR_CODE", "--virtual-camera", "d",
+                                                "--virtual-camera=e"});
     ASSERT_EQ(line.error, "");
     TSettings settings;
     line.ApplyTo(settings);
@@ -89,7 +90,7 @@ TEST(CommandLine, OptionsOverrideTheSettings) {
     expected.sounds = false;
     expected.formats = {TBarcodeFormat::QR_CODE};
     EXPECT_EQ(settings, expected);
-    EXPECT_EQ(line.virtualCamera, "d");
+    EXPECT_EQ(line.virtualCameras, (std::vector<std::string>{"d", "e"}));
     EXPECT_FALSE(line.help);
 
     // Options not given leave the saved choices alone.

@@ -112,14 +112,30 @@ TX11KeyInjector::~TX11KeyInjector() {
 }
 
 void TX11KeyInjector::WaitForHotKeyRelease() {
-    if (FHotKeyCode == 0) {
-        return;
+    // The hot key and the keys of every modifier except Lock (Shift, Control, Mod1..Mod5).
+    std::vector<KeyCode> watched;
+    if (const uint8_t hotKey = FHotKeyCode; hotKey != 0) {
+        watched.push_back(hotKey);
+    }
+    if (XModifierKeymap* modifiers = XGetModifierMapping(FDisplay)) {
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < modifiers->max_keypermod && modifier != LockMapIndex; ++i) {
+                const KeyCode code = modifiers->modifiermap[modifier * modifiers->max_keypermod + i];
+                if (code != 0) {
+                    watched.push_back(code);
+                }
+            }
+        }
+        XFreeModifiermap(modifiers);
     }
     const auto deadline = std::chrono::steady_clock::now() + HOT_KEY_RELEASE_LIMIT;
     for (;;) {
         char keys[32] = {};
         XQueryKeymap(FDisplay, keys);
-        const bool down = (keys[FHotKeyCode / 8] & (1 << (FHotKeyCode % 8))) != 0;
+        bool down = false;
+        for (const KeyCode code : watched) {
+            down = down || (keys[code / 8] & (1 << (code % 8))) != 0;
+        }
         if (!down || std::chrono::steady_clock::now() >= deadline) {
             return;
         }
@@ -133,6 +149,7 @@ void TX11KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
     const TKeyboard keyboard = readKeyboard(FDisplay, state.group);
     const std::vector<TChunk> chunks = splitIntoChunks(plan, keyboard);
     const KeyCode enter = XKeysymToKeycode(FDisplay, XK_Return);
+    const KeyCode tab = XKeysymToKeycode(FDisplay, XK_Tab);
 
     WaitForHotKeyRelease();
     const bool capsLocked = (state.locked_mods & LockMask) != 0;
@@ -160,6 +177,10 @@ void TX11KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
             case TKeyStepKind::EnterUp:
                 code = enter;
                 break;
+            case TKeyStepKind::TabDown:
+            case TKeyStepKind::TabUp:
+                code = tab;
+                break;
             case TKeyStepKind::CharacterDown:
             case TKeyStepKind::CharacterUp: {
                 const auto remapped = chunk.remapped.find(step.character);
@@ -169,8 +190,8 @@ void TX11KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
                 break;
             }
             }
-            const bool press =
-                step.kind == TKeyStepKind::CharacterDown || step.kind == TKeyStepKind::EnterDown;
+            const bool press = step.kind == TKeyStepKind::CharacterDown ||
+                               step.kind == TKeyStepKind::EnterDown || step.kind == TKeyStepKind::TabDown;
             XTestFakeKeyEvent(FDisplay, code, press ? True : False, CurrentTime);
         }
         XSync(FDisplay, False);
