@@ -20,6 +20,8 @@
 #                    count (_PAVONIS_FRAMES) keeps going up
 #   five_presses     five F10 presses 1.5 s apart on good and damaged frames: five
 #                    result or failure lines
+#   formats_subset   with --formats QR_CODE a Code 39 frame is not read; with
+#                    --formats CODE_39,QR_CODE it is
 #   empty_folder     an empty virtual-camera folder opens the window as with no
 #                    camera, with one line about the folder; F10 then fails
 #
@@ -100,6 +102,7 @@ start_pavonis() {
     "$pavonis" --virtual-camera "$folder" "$@" >"$work/$log.log" 2>&1 &
     local pid=$!
     pids+=($pid)
+    pavonis_pid=$pid
     pavonis_of_pid() { [ -n "$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' 2>/dev/null)" ]; }
     wait_for 30 pavonis_of_pid || fail "the scanner window did not appear"
     pavonis_window=$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' | head -n 1)
@@ -286,6 +289,25 @@ five_presses)
     failures=$(failure_lines)
     [ $((results + failures)) = 5 ] || fail "$results results and $failures failure lines for 5 presses: $(pane)"
     echo "$results results, $failures failure lines"
+    ;;
+formats_subset)
+    text='ONLY39'
+    mkdir "$work/frames"
+    code39_frame "$text" "$work/frames/01.png"
+    start_pavonis "$work/frames" pavonis --formats QR_CODE
+    start_receiver
+    xdotool key F10
+    failure_logged() { [ "$(failure_lines)" = 1 ]; }
+    wait_for 10 failure_logged || fail "a Code 39 frame with only QR Code chosen: $(pane)"
+    [ -z "$(received)" ] || fail "the receiver got '$(received)'"
+    # Again with another window (the first one would keep F10) and an empty receiver.
+    kill "${pids[-1]}" "$pavonis_pid" 2>/dev/null || true
+    wait_for 10 sh -c "! kill -0 $pavonis_pid 2>/dev/null" || fail "the first window did not close"
+    start_pavonis "$work/frames" second --formats code_39,qr_code
+    rm -f "$work/received.txt"
+    start_receiver
+    xdotool key F10
+    wait_for 15 receiver_holds "$text" || fail "receiver holds '$(received)', expected '$text' and Enter"
     ;;
 empty_folder)
     mkdir "$work/frames"
