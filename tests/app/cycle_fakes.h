@@ -260,12 +260,14 @@ private:
 };
 
 // Records the typed keys: characters as themselves, Enter as ⏎, Tab as ⇥. Typing runs on its own thread,
-// so no time passes on the user-interface thread.
+// so no time passes on the user-interface thread; with `blockingClock` set it models typing on the
+// user-interface thread instead, spending the plan's sleeps there.
 class TFakeKeys : public IKeyInjector {
 public:
     explicit TFakeKeys(TJournal& journal) : FJournal(journal) {}
     void SendKeys(const std::vector<TKeyStep>& plan) override {
         std::u16string typed;
+        int64_t spent = 0;
         for (const TKeyStep& step : plan) {
             if (step.kind == TKeyStepKind::CharacterDown) {
                 typed.push_back(static_cast<char16_t>(step.character));
@@ -273,10 +275,16 @@ public:
                 typed += u"⏎";
             } else if (step.kind == TKeyStepKind::TabDown) {
                 typed += u"⇥";
+            } else if (step.kind == TKeyStepKind::Sleep) {
+                spent += step.milliseconds;
             }
         }
         FJournal.Add("type", typed);
+        if (blockingClock != nullptr) {
+            blockingClock->Spend(spent);
+        }
     }
+    TVirtualClock* blockingClock = nullptr;
 
 private:
     TJournal& FJournal;

@@ -368,22 +368,30 @@ TEST(ScanCycle, SlowScansSkipTicksAndLateAnswersAreDropped) {
     }
 }
 
-// Five presses 1.5 s apart on frames that are good, damaged (nothing found) or slow to scan: every press
-// ends in exactly one text or failure line, also when the user-interface thread was held up past the
-// second and the press is handled before the late time-out.
+// Five presses 1.5 s apart on frames that are good or damaged (nothing found), the text taking two seconds
+// to type. Typed on the user-interface thread (as the first version did), a press that comes during the
+// typing is handled only after it, so its attempt starts late and the next press falls inside it: that
+// press leaves no line. Typed on its own thread, every press ends in exactly one text or failure line, also
+// when the user-interface thread was held up past the second and the press is handled before the late
+// time-out.
 TEST(ScanCycle, EveryPressOutsideAnAttemptEndsInOneLine) {
+    const std::u16string text(40, u'T');
     const struct {
         const char* name;
+        bool typingOnUiThread;
         int64_t busyMs; // the user-interface thread held up once, 900 ms after the second press
-    } cases[] = {{"responsive", 0}, {"held up past the time-out", 700}};
+        int32_t lines;
+    } cases[] = {
+        {"typing on the user-interface thread: one press is lost", true, 0, 4},
+        {"typing on its own thread", false, 0, 5},
+        {"typing on its own thread, held up past the time-out", false, 700, 5},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TCycleRig rig;
-        rig.worker.durationMs = 150;
-        // Per scanned frame: damaged frames find nothing, good ones the text.
-        rig.scanner.script = {std::nullopt, u"GOOD1", std::nullopt, std::nullopt, std::nullopt,
-                              std::nullopt, std::nullopt, u"GOOD3", std::nullopt, u"GOOD4",
-                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        rig.keys.blockingClock = c.typingOnUiThread ? &rig.clock : nullptr;
+        // Per scanned frame: the good frame, five damaged ones, the good one again, then damaged ones.
+        rig.scanner.script = {text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, text};
         rig.cycle.FormCreate();
         for (int32_t press = 0; press < 5; ++press) {
             const int64_t at = 100 + press * 1500;
@@ -394,13 +402,12 @@ TEST(ScanCycle, EveryPressOutsideAnAttemptEndsInOneLine) {
                 rig.clock.Spend(c.busyMs); // nothing runs; the next press is handled first
             }
         }
-        rig.clock.AdvanceTo(9000);
+        rig.clock.AdvanceTo(12000);
         int32_t lines = 0;
         for (const TEvent& event : rig.EventsAfterStart()) {
             lines += event.kind == "log" ? 1 : 0;
         }
-        EXPECT_EQ(lines, 5);
-        EXPECT_EQ(rig.log.lines.back(), FAILURE);
+        EXPECT_EQ(lines, c.lines);
     }
 }
 

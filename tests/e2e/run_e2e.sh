@@ -18,8 +18,9 @@
 #   modified_hot_key Shift+F10 while the scanner window has the focus starts nothing
 #   preview_while_typing  while a 200-character text is typed, the preview's frame
 #                    count (_PAVONIS_FRAMES) keeps going up
-#   five_presses     five F10 presses 1.5 s apart on good and damaged frames: five
-#                    result or failure lines
+#   five_presses     five F10 presses 1.5 s apart on good and damaged frames, each
+#                    text taking 2 s to type: five result or failure lines, every
+#                    text typed whole
 #   formats_subset   with --formats QR_CODE a Code 39 frame is not read; with
 #                    --formats CODE_39,QR_CODE it is
 #   empty_folder     an empty virtual-camera folder opens the window as with no
@@ -271,13 +272,14 @@ preview_while_typing)
     echo "frames $before -> $after during 2 s of typing ($typed characters typed by then)"
     ;;
 five_presses)
-    text='GOOD-1'
+    # Forty characters take two seconds to type: longer than the time between two presses.
+    text='PRESS-ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456'
     mkdir "$work/frames"
-    # One good frame among damaged ones: a symbol cut in half, a blank.
-    code39_frame "$text" "$work/frames/01.png"
-    "$probe" blank "$work/frames/02.png" 640 480
-    "$probe" damage "$work/frames/01.png" "$work/frames/03.png"
-    "$probe" blank "$work/frames/04.png" 1280 720
+    # One good frame among damaged ones (the symbol cut in half, a blank): three frames, so that the ticks
+    # (every second frame) see each of them in turn.
+    qr_frame "$text" "$work/frames/01.png"
+    "$probe" damage "$work/frames/01.png" "$work/frames/02.png"
+    "$probe" blank "$work/frames/03.png" 1280 720
     start_pavonis "$work/frames"
     start_receiver
     for press in 1 2 3 4 5; do
@@ -288,6 +290,10 @@ five_presses)
     results=$(pane | grep -Fxc -- "$text" || true)
     failures=$(failure_lines)
     [ $((results + failures)) = 5 ] || fail "$results results and $failures failure lines for 5 presses: $(pane)"
+    # Every text found arrives whole, although the next presses came while it was being typed.
+    expected=$(for _ in $(seq "$results"); do echo "$text"; done)
+    all_typed() { [ "$(received)" = "$expected"$'\n' ] || [ "$(received; echo .)" = "$expected"$'\n.' ]; }
+    wait_for 30 all_typed || fail "receiver holds '$(received)', expected the text $results times"
     echo "$results results, $failures failure lines"
     ;;
 formats_subset)

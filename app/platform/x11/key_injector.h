@@ -9,9 +9,10 @@
 // remapped characters than there are spare keycodes are typed in chunks.
 // Enter and Tab steps press the layout's Return and Tab keys.
 // Typing waits (up to two seconds) for the hot key and every modifier key
-// (Shift, Control, Alt, ...) to be released first: while the hot key is held,
-// the grab would route the keys to our own window, and a modifier still held
-// from Ctrl+F9 would turn the text into shortcuts.
+// (Shift, Control, Alt, ...) to be released first, and again before each key
+// press: while the hot key is held, the grab would route the keys to our own
+// window, and a modifier still held from Ctrl+F9 would turn the text into
+// shortcuts.
 //
 // SendKeys blocks until the last key is up: call it from a thread of its own
 // (TKeyTypist). The hot key's code may be changed from another thread.
@@ -44,7 +45,11 @@ public:
     void SetHotKeyCode(uint8_t code) { FHotKeyCode = code; }
 
 private:
-    void WaitForHotKeyRelease();
+    // Key codes of the hot key and of the modifiers other than Lock.
+    std::vector<uint8_t> WatchedKeys();
+    bool AnyDown(const std::vector<uint8_t>& watched);
+    void WaitForRelease(const std::vector<uint8_t>& watched);
+    void PressWhenReleased(uint8_t code, const std::vector<uint8_t>& watched);
 
     _XDisplay* FDisplay = nullptr;
     std::atomic<uint8_t> FHotKeyCode;
