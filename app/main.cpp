@@ -58,7 +58,8 @@ int main(int argc, char* argv[]) {
             try {
                 virtualCameras.push_back(std::make_unique<pavonis::TVirtualCamera>(path));
             } catch (const std::runtime_error& error) {
-                notes.push_back(pavonis::TVirtualCamera::FolderProblem(path).value_or(QString::fromLocal8Bit(error.what())));
+                notes.push_back(pavonis::TVirtualCamera::FolderProblem(path).value_or(
+                    QString::fromLocal8Bit(error.what())));
             }
         }
         pavonis::TFormPavonis window(settings, std::move(virtualCameras), notes);

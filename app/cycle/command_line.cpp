@@ -62,7 +62,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
             continue;
         }
         std::optional<std::string_view> value;
-        if (const size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+        if (const size_t equals = name.find('=');
+            name.starts_with("--") && equals != std::string_view::npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }

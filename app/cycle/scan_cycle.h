@@ -96,7 +96,7 @@ private:
     uint32_t FHotKeyID = 0;
     bool FScanning = false;
     int64_t FAttemptStarted = 0;
-    uint64_t FAttempt = 0;         // counts attempts, so that a late answer is told from a current one
+    uint64_t FAttempt = 0; // counts attempts, so that a late answer is told from a current one
     bool FScanInFlight = false;
     uint64_t FInFlightAttempt = 0; // the attempt the frame in flight belongs to
 };

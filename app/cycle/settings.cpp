@@ -26,8 +26,8 @@ std::string upper(std::string_view text) {
 }
 
 constexpr std::array<TBarcodeFormat, 10> READABLE_FORMATS = {
-    TBarcodeFormat::CODE_39, TBarcodeFormat::CODE_93, TBarcodeFormat::CODE_128, TBarcodeFormat::ITF,
-    TBarcodeFormat::EAN_13,  TBarcodeFormat::EAN_8,   TBarcodeFormat::UPC_A,    TBarcodeFormat::UPC_E,
+    TBarcodeFormat::CODE_39, TBarcodeFormat::CODE_93,     TBarcodeFormat::CODE_128, TBarcodeFormat::ITF,
+    TBarcodeFormat::EAN_13,  TBarcodeFormat::EAN_8,       TBarcodeFormat::UPC_A,    TBarcodeFormat::UPC_E,
     TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX,
 };
 
@@ -41,7 +41,10 @@ std::optional<THotKey> ParseHotKey(std::string_view name) {
             break;
         }
         const std::string modifier = lower(name.substr(0, plus));
-        bool* flag = modifier == "ctrl" ? &key.ctrl : modifier == "shift" ? &key.shift : modifier == "alt" ? &key.alt : nullptr;
+        bool* flag = modifier == "ctrl"    ? &key.ctrl
+                     : modifier == "shift" ? &key.shift
+                     : modifier == "alt"   ? &key.alt
+                                           : nullptr;
         if (flag == nullptr || *flag) {
             return std::nullopt; // unknown or repeated modifier
         }
@@ -126,7 +129,8 @@ std::optional<std::vector<TBarcodeFormat>> ParseFormats(std::string_view list) {
     size_t position = 0;
     while (position <= list.size()) {
         const size_t comma = std::min(list.find(',', position), list.size());
-        const std::optional<TBarcodeFormat> format = barcodeFormatFromName(upper(list.substr(position, comma - position)));
+        const std::optional<TBarcodeFormat> format =
+            barcodeFormatFromName(upper(list.substr(position, comma - position)));
         const auto* found = format ? std::find(READABLE_FORMATS.begin(), READABLE_FORMATS.end(), *format)
                                    : READABLE_FORMATS.end();
         if (found == READABLE_FORMATS.end()) {

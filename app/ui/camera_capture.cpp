@@ -130,7 +130,8 @@ void TCameraCapture::CameraFailed(const std::string& id, const QString& reason) 
         next = FDevices[static_cast<size_t>(FVideoDevice)].name.toStdU16String();
         StartPreview();
     }
-    emit Notice(QString::fromStdU16String(CameraErrorLine(name.toStdU16String(), reason.toStdU16String(), next)));
+    emit Notice(
+        QString::fromStdU16String(CameraErrorLine(name.toStdU16String(), reason.toStdU16String(), next)));
 }
 
 void TCameraCapture::StartPreview() {

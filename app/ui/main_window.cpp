@@ -68,7 +68,8 @@ QFrame* panel(QWidget* parent) {
 } // namespace
 
 TFormPavonis::TFormPavonis(const TSettings& settings,
-                           std::vector<std::unique_ptr<TVirtualCamera>> virtualCameras, const QStringList& notes) {
+                           std::vector<std::unique_ptr<TVirtualCamera>> virtualCameras,
+                           const QStringList& notes) {
     setWindowTitle(QStringLiteral("ZelPavonis"));
     setFont(windowFont());
     BuildLayout();
@@ -93,10 +94,12 @@ TFormPavonis::TFormPavonis(const TSettings& settings,
     FErrors = std::make_unique<TQtErrorBox>(*this);
     // The worker and typing threads hand their news to the user-interface thread through its event queue.
     FTypist = std::make_unique<TKeyTypist>(*FInjector, [this](const std::string& message) {
-        QMetaObject::invokeMethod(this, [this, message] { FErrors->ShowError(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { FErrors->ShowError(message); }, Qt::QueuedConnection);
     });
     FScanWorker = std::make_unique<TScanWorker>(scannerFactory(settings.formats), [this](TScanAnswer answer) {
-        QMetaObject::invokeMethod(this, [this, answer] { FCycle->ScanFinished(answer); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, answer] { FCycle->ScanFinished(answer); }, Qt::QueuedConnection);
     });
     Timer1 = std::make_unique<TQtTimer>(TScanCycle::TIMER1_INTERVAL_MS, true, [this] {
         FCycle->Timer1Timer();

@@ -107,7 +107,8 @@ TSettingsDialog::TSettingsDialog(const TSettings& settings, QWidget* parent) : Q
 }
 
 bool TSettingsDialog::CanAccept() const {
-    return std::any_of(FFormats.begin(), FFormats.end(), [](const QCheckBox* box) { return box->isChecked(); });
+    return std::any_of(FFormats.begin(), FFormats.end(),
+                       [](const QCheckBox* box) { return box->isChecked(); });
 }
 
 void TSettingsDialog::UpdateAcceptButton() {
@@ -116,7 +117,8 @@ void TSettingsDialog::UpdateAcceptButton() {
 
 TSettings TSettingsDialog::Chosen() const {
     TSettings settings;
-    settings.hotKey = THotKey{FKey->currentIndex() + 1, FCtrl->isChecked(), FShift->isChecked(), FAlt->isChecked()};
+    settings.hotKey =
+        THotKey{FKey->currentIndex() + 1, FCtrl->isChecked(), FShift->isChecked(), FAlt->isChecked()};
     settings.typing.suffix = static_cast<TSuffix>(FSuffix->currentIndex());
     settings.typing.lineBreaksAndTabs = FLineBreaks->isChecked();
     settings.sounds = FSounds->isChecked();

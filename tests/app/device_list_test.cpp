@@ -40,7 +40,8 @@ TEST(DeviceList, AfterAFailureTheFirstOtherDevice) {
 TEST(DeviceList, LogLines) {
     EXPECT_EQ(CameraLostLine(u"USB Cam", u"Virtual camera (demo)"),
               u"カメラ「USB Cam」が外されました。「Virtual camera (demo)」に切り替えます。");
-    EXPECT_EQ(CameraLostLine(u"USB Cam", std::nullopt), u"カメラ「USB Cam」が外されました。使えるカメラがありません。");
+    EXPECT_EQ(CameraLostLine(u"USB Cam", std::nullopt),
+              u"カメラ「USB Cam」が外されました。使えるカメラがありません。");
     EXPECT_EQ(CameraErrorLine(u"USB Cam", u"busy", std::nullopt),
               u"カメラ「USB Cam」でエラーが起きました（busy）。使えるカメラがありません。");
 }

@@ -98,16 +98,16 @@ TEST(KeystrokePlan, LineBreaksAndTabsAreKeys) {
         std::u32string written; // suffix Enter included
     } cases[] = {
         {u"LINE1\nLINE2\tTAB", U"LINE1⏎LINE2⇥TAB⏎"},
-        {u"a\r\nb", U"a⏎b⏎"},           // CR LF is one Enter
-        {u"a\rb\n", U"a⏎b⏎⏎"},          // a lone CR, a lone LF
-        {u"a\n\rb", U"a⏎⏎b⏎"},          // LF CR is two line breaks
-        {u"\r\n\r\n", U"⏎⏎⏎"},        // one Enter per pair
+        {u"a\r\nb", U"a⏎b⏎"},  // CR LF is one Enter
+        {u"a\rb\n", U"a⏎b⏎⏎"}, // a lone CR, a lone LF
+        {u"a\n\rb", U"a⏎⏎b⏎"}, // LF CR is two line breaks
+        {u"\r\n\r\n", U"⏎⏎⏎"}, // one Enter per pair
         {u"\t\t", U"⇥⇥⏎"},
         {u"a\x1B\b\x7F\x0085\x000B\x000C\x2028"
          u"b",
          U"a\x2028"
-         U"b⏎"}, // other controls stay untyped
-        {u"\xD83D\r\n", U"⏎⏎"},         // an unpaired surrogate before a line break
+         U"b⏎"},                // other controls stay untyped
+        {u"\xD83D\r\n", U"⏎⏎"}, // an unpaired surrogate before a line break
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PlanKeystrokes(c.text), keys(c.written)) << std::string(c.text.begin(), c.text.end());
@@ -120,12 +120,9 @@ TEST(KeystrokePlan, SuffixAndLineBreakSetting) {
         std::u32string written;
         bool suffix;
     } cases[] = {
-        {{TSuffix::Enter, true}, U"A⏎B⇥⏎", true},
-        {{TSuffix::Tab, true}, U"A⏎B⇥⇥", true},
-        {{TSuffix::None, true}, U"A⏎B⇥", false},
-        {{TSuffix::Enter, false}, U"AB⏎", true},
-        {{TSuffix::Tab, false}, U"AB⇥", true},
-        {{TSuffix::None, false}, U"AB", false},
+        {{TSuffix::Enter, true}, U"A⏎B⇥⏎", true}, {{TSuffix::Tab, true}, U"A⏎B⇥⇥", true},
+        {{TSuffix::None, true}, U"A⏎B⇥", false},  {{TSuffix::Enter, false}, U"AB⏎", true},
+        {{TSuffix::Tab, false}, U"AB⇥", true},    {{TSuffix::None, false}, U"AB", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PlanKeystrokes(u"A\r\nB\t", c.options), keys(c.written, c.suffix));

@@ -247,7 +247,8 @@ TEST(ScanCycle, HotKeyFailureLineSaysWhatFailed) {
         THotKeyRegistration failure;
         std::u16string line;
     } cases[] = {
-        {"F10", 0xC123, THotKeyRegistration::Taken, u"「F10」キーを登録できませんでした。他のアプリが使用中です。"},
+        {"F10", 0xC123, THotKeyRegistration::Taken,
+         u"「F10」キーを登録できませんでした。他のアプリが使用中です。"},
         {"F10", 0xC123, THotKeyRegistration::NoSuchKey,
          u"「F10」キーを登録できませんでした。キーボードにこのキーがありません。"},
         {"F10", 0, THotKeyRegistration::Taken,
@@ -282,15 +283,9 @@ TEST(ScanCycle, SettingsChooseHotKeySuffixLineBreaksAndSounds) {
     EXPECT_EQ(rig.log.lines[9], u"④カメラをバーコードに向けて「Ctrl+F9」キーを押します。");
     rig.PressAt({100, 1500});
     const std::vector<TEvent> expected = {
-        {200, "scan", u""},
-        {200, "log", u"L1\r\nL2\tT"},
-        {200, "type", u"L1⏎L2⇥T⇥"},
-        {1600, "scan", u""},
-        {1800, "scan", u""},
-        {2000, "scan", u""},
-        {2200, "scan", u""},
-        {2400, "scan", u""},
-        {2500, "log", FAILURE}, // no sounds
+        {200, "scan", u""},  {200, "log", u"L1\r\nL2\tT"}, {200, "type", u"L1⏎L2⇥T⇥"},
+        {1600, "scan", u""}, {1800, "scan", u""},          {2000, "scan", u""},
+        {2200, "scan", u""}, {2400, "scan", u""},          {2500, "log", FAILURE}, // no sounds
     };
     EXPECT_EQ(rig.EventsAfterStart(), expected);
 }
@@ -335,12 +330,20 @@ TEST(ScanCycle, SlowScansSkipTicksAndLateAnswersAreDropped) {
          300,
          {},
          {100},
-         {{200, "scan", u""}, {600, "scan", u""}, {1000, "scan", u""}, {1100, "beep 16", u""}, {1100, "log", FAILURE}}},
+         {{200, "scan", u""},
+          {600, "scan", u""},
+          {1000, "scan", u""},
+          {1100, "beep 16", u""},
+          {1100, "log", FAILURE}}},
         {"an answer found after the time-out does not count",
          300,
          {std::nullopt, std::nullopt, u"LATE"},
          {100},
-         {{200, "scan", u""}, {600, "scan", u""}, {1000, "scan", u""}, {1100, "beep 16", u""}, {1100, "log", FAILURE}}},
+         {{200, "scan", u""},
+          {600, "scan", u""},
+          {1000, "scan", u""},
+          {1100, "beep 16", u""},
+          {1100, "log", FAILURE}}},
         {"an answer of the last attempt does not end the next one",
          500,
          {std::nullopt, u"OLD", u"NEW"},
@@ -391,7 +394,8 @@ TEST(ScanCycle, EveryPressOutsideAnAttemptEndsInOneLine) {
         TCycleRig rig;
         rig.keys.blockingClock = c.typingOnUiThread ? &rig.clock : nullptr;
         // Per scanned frame: the good frame, five damaged ones, the good one again, then damaged ones.
-        rig.scanner.script = {text, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, text};
+        rig.scanner.script = {text,         std::nullopt, std::nullopt, std::nullopt,
+                              std::nullopt, std::nullopt, text};
         rig.cycle.FormCreate();
         for (int32_t press = 0; press < 5; ++press) {
             const int64_t at = 100 + press * 1500;
@@ -423,15 +427,13 @@ TEST(ScanCycle, PressHandledBeforeAnOverdueTimeOutStartsANewAttempt) {
     EXPECT_TRUE(rig.cycle.Scanning());
     rig.clock.AdvanceTo(4000);
     const std::vector<TEvent> expected = {
-        {200, "scan", u""},    {400, "scan", u""},    {600, "scan", u""},
-        {800, "scan", u""},    {1000, "scan", u""},   {1600, "beep 16", u""},
-        {1600, "log", FAILURE}, {1600, "scan", u""},  {1600, "beep 0", u""},
-        {1600, "log", u"NEXT"}, {1600, "type", u"NEXT⏎"},
+        {200, "scan", u""},    {400, "scan", u""},     {600, "scan", u""},       {800, "scan", u""},
+        {1000, "scan", u""},   {1600, "beep 16", u""}, {1600, "log", FAILURE},   {1600, "scan", u""},
+        {1600, "beep 0", u""}, {1600, "log", u"NEXT"}, {1600, "type", u"NEXT⏎"},
     };
     EXPECT_EQ(rig.EventsAfterStart(), expected);
     EXPECT_FALSE(rig.timer2.Enabled());
 }
-
 
 } // namespace
 } // namespace pavonis

@@ -3,10 +3,9 @@
 #include "app/cycle/key_typist.h"
 #include "app/cycle/scan_worker.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 

@@ -78,9 +78,9 @@ TEST(Settings, DefaultsAreTheStandardBehaviour) {
 }
 
 TEST(CommandLine, OptionsOverrideTheSettings) {
-    const TCommandLine line = ParseCommandLine({"--hot-key", "ctrl+F9", "--suffix=tab", "--line-breaks", "off",
-                                                "--sounds=off", "--formats", "QR_CODE", "--virtual-camera", "d",
-                                                "--virtual-camera=e"});
+    const TCommandLine line =
+        ParseCommandLine({"--hot-key", "ctrl+F9", "--suffix=tab", "--line-breaks", "off", "--sounds=off",
+                          "--formats", "QR_CODE", "--virtual-camera", "d", "--virtual-camera=e"});
     ASSERT_EQ(line.error, "");
     TSettings settings;
     line.ApplyTo(settings);
@@ -114,7 +114,8 @@ TEST(CommandLine, HelpVersionAndErrors) {
     } cases[] = {
         {{"--frobnicate"}, "unknown argument '--frobnicate'"},
         {{"--hot-key"}, "--hot-key needs a value"},
-        {{"--hot-key", "F13"}, "bad value 'F13' for --hot-key (F1 ... F12, optionally with Ctrl+, Shift+, Alt+)"},
+        {{"--hot-key", "F13"},
+         "bad value 'F13' for --hot-key (F1 ... F12, optionally with Ctrl+, Shift+, Alt+)"},
         {{"--suffix=space"}, "bad value 'space' for --suffix (enter, tab or none)"},
         {{"--sounds", "loud"}, "bad value 'loud' for --sounds (on or off)"},
         {{"--formats", "EAN_13,PDF_417"},

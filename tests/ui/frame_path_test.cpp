@@ -11,11 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QKeyEvent>
-#include <QSettings>
 #include <QEventLoop>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoSink>
@@ -173,8 +173,9 @@ TEST(FramePath, FolderProblemsAreNamed) {
     EXPECT_EQ(TVirtualCamera::FolderProblem(dir.path()), std::nullopt);
     EXPECT_EQ(TVirtualCamera::FolderProblem(dir.filePath("missing")),
               QStringLiteral("仮想カメラのフォルダ「%1」がありません。").arg(dir.filePath("missing")));
-    EXPECT_EQ(TVirtualCamera::FolderProblem(dir.filePath("empty")),
-              QStringLiteral("仮想カメラのフォルダ「%1」に読める画像がありません。").arg(dir.filePath("empty")));
+    EXPECT_EQ(
+        TVirtualCamera::FolderProblem(dir.filePath("empty")),
+        QStringLiteral("仮想カメラのフォルダ「%1」に読める画像がありません。").arg(dir.filePath("empty")));
     EXPECT_EQ(TVirtualCamera::FolderProblem(dir.filePath("file.png")),
               QStringLiteral("仮想カメラのフォルダ「%1」を読めません。").arg(dir.filePath("file.png")));
 }
