@@ -156,6 +156,15 @@ TEST(FramePath, ArrowKeysInTheListSwitchTheCamera) {
     ASSERT_TRUE(waitFor([&] { return capture.GrabFrame().Width() == 2; }));
     expectPattern(capture.GrabFrame(), 2, 2, 9);
 
+    // The system's list changing (no camera gone) keeps the previewed device and says nothing.
+    int32_t notices = 0;
+    QObject::connect(&capture, &TCameraCapture::Notice, [&](const QString&) { ++notices; });
+    capture.DevicesChanged();
+    EXPECT_EQ(capture.VideoDevice(), 1);
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_GE(list.count(), 2);
+    EXPECT_EQ(notices, 0);
+
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(&list, &up);
     EXPECT_EQ(capture.VideoDevice(), 0);
