@@ -1,7 +1,9 @@
 // TEngineScanner: the window's one scan manager behind the cycle's frame-scanner interface.
 //
 // Created as TScanManager(CODABAR), which selects every reader in the default
-// order. Scan returns the decoded text, or nothing; engine errors pass through.
+// order. After a read the reader that found it is moved to the front, so the
+// next frame tries the same symbology first (the engine itself keeps a fixed
+// order). Scan returns the decoded text, or nothing; engine errors pass through.
 #pragma once
 
 #include "app/cycle/cycle_services.h"
@@ -18,6 +20,7 @@ public:
         if (!result) {
             return std::nullopt;
         }
+        FScanManager.moveToFront(result->BarcodeFormat());
         return result->text();
     }
 

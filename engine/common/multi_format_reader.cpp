@@ -1,4 +1,4 @@
-// TMultiFormatReader: reader list from the hints, decoding loop, move to front.
+// TMultiFormatReader: reader list from the hints, decoding loop, reordering on request.
 #include "engine/common/multi_format_reader.h"
 
 #include "engine/datamatrix/data_matrix_reader.h"
@@ -87,9 +87,11 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
 void TMultiFormatReader::setHints(const TDecodeHints* value) {
     FHints = value;
     TReaders list;
+    FFormats.clear();
     for (const TBarcodeFormat format : readerOrder(value)) {
         if (auto reader = createReader(format, value)) {
             list.push_back(std::move(reader));
+            FFormats.push_back(format);
         }
     }
     readers = std::move(list);
@@ -129,18 +131,23 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap& i
     if (!readers) {
         return nullptr;
     }
-    TReaders& list = *readers;
-    for (size_t index = 0; index < list.size(); ++index) {
-        const std::shared_ptr<IReader> reader = list[index];
+    for (const std::shared_ptr<IReader>& reader : *readers) {
         reader->reset();
         if (auto result = reader->decode(image, FHints)) {
-            // Move to front, keeping the others in their relative order.
-            std::rotate(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(index),
-                        list.begin() + static_cast<std::ptrdiff_t>(index) + 1);
             return result;
         }
     }
     return nullptr;
+}
+
+void TMultiFormatReader::moveToFront(TBarcodeFormat format) {
+    const auto found = std::find(FFormats.begin(), FFormats.end(), format);
+    if (!readers || found == FFormats.end()) {
+        return;
+    }
+    const auto index = found - FFormats.begin();
+    std::rotate(FFormats.begin(), found, found + 1);
+    std::rotate(readers->begin(), readers->begin() + index, readers->begin() + index + 1);
 }
 
 } // namespace pavonis

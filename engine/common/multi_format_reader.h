@@ -9,9 +9,11 @@
 // check-character and full-ASCII options from the table. Formats whose reader
 // is not part of the engine are left out.
 //
-// Decoding asks each reader in turn; the first that finds a symbol is moved
-// to the front of the list, so the symbology found last is tried first on the
-// next image. Exceptions from readers pass through.
+// Decoding asks each reader in turn and returns the first result; the list is
+// never reordered by decoding, so a result depends only on the image and the
+// list. A caller that wants the symbology found last tried first on the next
+// image (the window's scan cycle does) says so with moveToFront. Exceptions
+// from readers pass through.
 //
 // The hint table is not owned: it must outlive the reader (or be replaced).
 #pragma once
@@ -52,8 +54,14 @@ public:
     // Resets every reader in list order.
     void reset() override;
     void Reset() { reset(); }
+    // Moves the reader built for `format` to the front of the list, keeping
+    // the others in their relative order; nothing when the list has none.
+    void moveToFront(TBarcodeFormat format);
     // Empties and drops the reader list.
-    void FreeReaders() { readers.reset(); }
+    void FreeReaders() {
+        readers.reset();
+        FFormats.clear();
+    }
 
     // The current list (nullptr before the first setup), for inspection.
     const TReaders* Readers() const { return readers ? &*readers : nullptr; }
@@ -71,6 +79,7 @@ private:
 
     const TDecodeHints* FHints = nullptr;
     std::optional<TReaders> readers;
+    std::vector<TBarcodeFormat> FFormats; // the format each reader of the list was built for
 };
 
 } // namespace pavonis

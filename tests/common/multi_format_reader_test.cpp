@@ -1,5 +1,5 @@
 // TMultiFormatReader: which readers the hints select and in what order, the
-// decoding loop with reset, and move-to-front. Fake readers stand in for
+// decoding loop with reset, the fixed order, and move-to-front on request. Fake readers stand in for
 // every format so the order is checked whatever readers the engine has.
 #include "engine/common/multi_format_reader.h"
 #include "engine/linear/code39_reader.h"
@@ -103,7 +103,7 @@ TEST(MultiFormatReader, ReaderListFromTheHints) {
     }
 }
 
-TEST(MultiFormatReader, ResetsEachReaderAndMovesTheFinderToTheFront) {
+TEST(MultiFormatReader, ResetsEachReaderAndKeepsTheOrderUntilAskedToMove) {
     TJournal journal;
     TFakeMultiFormatReader reader(journal);
     TDecodeHints hints;
@@ -117,7 +117,12 @@ TEST(MultiFormatReader, ResetsEachReaderAndMovesTheFinderToTheFront) {
     EXPECT_EQ(result->BarcodeFormat(), F::ITF);
     EXPECT_THAT(journal.events, ElementsAre("reset CODE_128", "decode CODE_128", "reset CODE_93",
                                             "decode CODE_93", "reset ITF", "decode ITF"));
-    // The finder first, the others in their previous order.
+    // Decoding never reorders the list.
+    EXPECT_THAT(reader.formats(), ElementsAre(F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE));
+    reader.moveToFront(F::DATA_MATRIX); // not in the list: nothing
+    EXPECT_THAT(reader.formats(), ElementsAre(F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE));
+    // On request the finder goes first, the others in their previous order.
+    reader.moveToFront(result->BarcodeFormat());
     EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE));
 
     journal.events.clear();
@@ -130,12 +135,16 @@ TEST(MultiFormatReader, ResetsEachReaderAndMovesTheFinderToTheFront) {
 
     journal.finder = F::QR_CODE;
     ASSERT_NE(reader.decode(*frame.image, true), nullptr);
+    EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE));
+    reader.moveToFront(F::QR_CODE);
     EXPECT_THAT(reader.formats(), ElementsAre(F::QR_CODE, F::ITF, F::CODE_128, F::CODE_93));
 
     // decode(image) drops the hints and decodes with the default set.
     journal.finder = F::DATA_MATRIX;
     ASSERT_NE(reader.decode(*frame.image), nullptr);
     EXPECT_EQ(reader.hints(), nullptr);
+    EXPECT_EQ(reader.formats(), defaultSet);
+    reader.moveToFront(F::DATA_MATRIX);
     std::vector<F> expected{F::DATA_MATRIX};
     expected.insert(expected.end(), defaultSet.begin(), defaultSet.end() - 1);
     EXPECT_EQ(reader.formats(), expected);

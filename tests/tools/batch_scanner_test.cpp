@@ -2,6 +2,7 @@
 // given for unreadable files, in-order reports from several threads, and the
 // format filter.
 #include "support/row_fixture.h"
+#include "support/zint_render.h"
 #include "tools/scan/batch_scanner.h"
 #include "tools/scan/image_loader.h"
 
@@ -109,6 +110,37 @@ TEST_F(BatchScanner, ReportsEveryFileInInputOrder) {
     EXPECT_EQ(reports[1], options.files[1] + ": error: No such file or directory");
     EXPECT_EQ(reports[2], options.files[2] + ": no result");
     EXPECT_EQ(reports[3], options.files[3] + ": CODE_39: BATCH 1");
+}
+
+TEST_F(BatchScanner, ResultsDoNotDependOnJobsOrFileOrder) {
+    // A UPC-A symbol is also a valid EAN-13 symbol (with a leading 0): which
+    // of the two it gives depends on which reader is asked first. Scanning an
+    // EAN-13 symbol before it must not change the answer.
+    const std::string ean13 = writePpm("ean13.ppm", test::renderZint(BARCODE_EANX_CHK, "4006381333931"));
+    const std::string upca = writePpm("upca.ppm", test::renderZint(BARCODE_UPCA_CHK, "036000291452"));
+    const std::string ean13Line = ean13 + ": EAN_13: 4006381333931";
+    const std::string upcaLine = upca + ": UPC_A: 036000291452";
+    struct TCase {
+        int32_t jobs;
+        std::vector<std::string> files;
+        std::vector<std::string> expected;
+    };
+    const TCase cases[] = {
+        {1, {upca, ean13, upca}, {upcaLine, ean13Line, upcaLine}},
+        {1, {ean13, upca, ean13, upca}, {ean13Line, upcaLine, ean13Line, upcaLine}},
+        {2, {ean13, upca, ean13, upca}, {ean13Line, upcaLine, ean13Line, upcaLine}},
+        {3, {ean13, ean13, upca, upca, ean13}, {ean13Line, ean13Line, upcaLine, upcaLine, ean13Line}},
+    };
+    for (const auto& testCase : cases) {
+        TScanOptions options;
+        options.jobs = testCase.jobs;
+        options.files = testCase.files;
+        std::vector<std::string> reports;
+        scanFiles(
+            options, [&](const TFileOutcome& outcome) { reports.push_back(plainLine(outcome)); },
+            [](int32_t, int32_t) {});
+        EXPECT_EQ(reports, testCase.expected) << "jobs " << testCase.jobs;
+    }
 }
 
 TEST_F(BatchScanner, RequestedFormatsOnly) {
