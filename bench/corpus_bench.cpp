@@ -3,7 +3,7 @@
 // and none, scanned by a scan manager made as the application makes it.
 // Set PAVONIS_CORPUS to use another corpus folder; without a corpus every
 // benchmark is skipped with a message.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
 #include "tools/scan/image_loader.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/cycle/cycle_services.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 namespace pavonis {
 

@@ -16,6 +16,7 @@
 // from readers pass through.
 //
 // The hint table is not owned: it must outlive the reader (or be replaced).
+// Only the scan manager (engine/scan/) and the tests use this class directly.
 #pragma once
 
 #include "engine/common/barcode_format.h"
@@ -30,11 +31,12 @@
 
 namespace pavonis {
 
-class TMultiFormatReader : public IReader {
+class TMultiFormatReader {
 public:
     using TReaders = std::vector<std::shared_ptr<IReader>>;
 
     TMultiFormatReader() = default;
+    virtual ~TMultiFormatReader() = default;
     TMultiFormatReader(const TMultiFormatReader&) = delete;
     TMultiFormatReader& operator=(const TMultiFormatReader&) = delete;
 
@@ -42,22 +44,18 @@ public:
     // Keeps the table and rebuilds the reader list from it.
     void setHints(const TDecodeHints* value);
 
-    // Drops the hints (rebuilding the default list) and decodes.
+    // Asks each reader of the list in turn, with the current hints, and
+    // returns the first result (nullptr when none finds a symbol). Before the
+    // first setHints the list is built from no hints: the default set.
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image);
-    // Decodes with the current hints; the flag is not consulted.
-    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, bool WithHints);
-    // Keeps `value` as the current table without rebuilding the list, and decodes.
-    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* value) override;
-    // Builds the default list first if there is no list yet, then decodes.
-    std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap& image);
 
     // Resets every reader in list order.
-    void reset() override;
+    void reset();
     void Reset() { reset(); }
     // Moves the reader built for `format` to the front of the list, keeping
     // the others in their relative order; nothing when the list has none.
     void moveToFront(TBarcodeFormat format);
-    // Empties and drops the reader list.
+    // Empties and drops the reader list (the next decode builds it again).
     void FreeReaders() {
         readers.reset();
         FFormats.clear();
@@ -75,8 +73,6 @@ protected:
     virtual std::shared_ptr<IReader> createReader(TBarcodeFormat format, const TDecodeHints* hints) const;
 
 private:
-    std::unique_ptr<TReadResult> decodeInternal(TBinaryBitmap& image);
-
     const TDecodeHints* FHints = nullptr;
     std::optional<TReaders> readers;
     std::vector<TBarcodeFormat> FFormats; // the format each reader of the list was built for

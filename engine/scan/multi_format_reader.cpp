@@ -1,5 +1,5 @@
 // TMultiFormatReader: reader list from the hints, decoding loop, reordering on request.
-#include "engine/common/multi_format_reader.h"
+#include "engine/scan/multi_format_reader.h"
 
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/linear/code128_reader.h"
@@ -97,27 +97,6 @@ void TMultiFormatReader::setHints(const TDecodeHints* value) {
     readers = std::move(list);
 }
 
-std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
-    setHints(nullptr);
-    return decodeInternal(image);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image, bool /*WithHints*/) {
-    return decodeInternal(image);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image, const TDecodeHints* value) {
-    FHints = value;
-    return decodeInternal(image);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap& image) {
-    if (!readers) {
-        setHints(nullptr);
-    }
-    return decodeInternal(image);
-}
-
 void TMultiFormatReader::reset() {
     if (!readers) {
         return;
@@ -127,9 +106,9 @@ void TMultiFormatReader::reset() {
     }
 }
 
-std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap& image) {
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
     if (!readers) {
-        return nullptr;
+        setHints(FHints);
     }
     for (const std::shared_ptr<IReader>& reader : *readers) {
         reader->reset();

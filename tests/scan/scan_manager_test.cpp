@@ -1,6 +1,6 @@
 // TScanManager: the POSSIBLE_FORMATS list it builds, inversion, the point
 // callback entry, and frames without pixels.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "engine/linear/code39_reader.h"
 #include "support/row_fixture.h"
 

@@ -1,7 +1,7 @@
 // TMultiFormatReader: which readers the hints select and in what order, the
 // decoding loop with reset, the fixed order, and move-to-front on request. Fake readers stand in for
 // every format so the order is checked whatever readers the engine has.
-#include "engine/common/multi_format_reader.h"
+#include "engine/scan/multi_format_reader.h"
 #include "engine/linear/code39_reader.h"
 #include "support/row_fixture.h"
 
@@ -112,7 +112,7 @@ TEST(MultiFormatReader, ResetsEachReaderAndKeepsTheOrderUntilAskedToMove) {
     test::TBinaryFrame frame(test::frameOfModules({true}, 1, 1, 1));
 
     journal.finder = F::ITF;
-    const auto result = reader.decode(*frame.image, true);
+    const auto result = reader.decode(*frame.image);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->BarcodeFormat(), F::ITF);
     EXPECT_THAT(journal.events, ElementsAre("reset CODE_128", "decode CODE_128", "reset CODE_93",
@@ -127,20 +127,21 @@ TEST(MultiFormatReader, ResetsEachReaderAndKeepsTheOrderUntilAskedToMove) {
 
     journal.events.clear();
     journal.finder = F::NONE;
-    EXPECT_EQ(reader.decode(*frame.image, true), nullptr);
+    EXPECT_EQ(reader.decode(*frame.image), nullptr);
     EXPECT_THAT(journal.events,
                 ElementsAre("reset ITF", "decode ITF", "reset CODE_128", "decode CODE_128", "reset CODE_93",
                             "decode CODE_93", "reset QR_CODE", "decode QR_CODE"));
     EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE)); // unchanged
 
     journal.finder = F::QR_CODE;
-    ASSERT_NE(reader.decode(*frame.image, true), nullptr);
+    ASSERT_NE(reader.decode(*frame.image), nullptr);
     EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE));
     reader.moveToFront(F::QR_CODE);
     EXPECT_THAT(reader.formats(), ElementsAre(F::QR_CODE, F::ITF, F::CODE_128, F::CODE_93));
 
-    // decode(image) drops the hints and decodes with the default set.
+    // Without hints the default set decodes.
     journal.finder = F::DATA_MATRIX;
+    reader.setHints(nullptr);
     ASSERT_NE(reader.decode(*frame.image), nullptr);
     EXPECT_EQ(reader.hints(), nullptr);
     EXPECT_EQ(reader.formats(), defaultSet);
@@ -149,12 +150,12 @@ TEST(MultiFormatReader, ResetsEachReaderAndKeepsTheOrderUntilAskedToMove) {
     expected.insert(expected.end(), defaultSet.begin(), defaultSet.end() - 1);
     EXPECT_EQ(reader.formats(), expected);
 
-    // Without a list nothing is tried; DecodeWithState builds the default one.
+    // Without a list, decode builds it from the current hints first.
     reader.FreeReaders();
+    EXPECT_EQ(reader.Readers(), nullptr);
     journal.events.clear();
-    EXPECT_EQ(reader.decode(*frame.image, true), nullptr);
-    EXPECT_TRUE(journal.events.empty());
-    EXPECT_NE(reader.DecodeWithState(*frame.image), nullptr);
+    EXPECT_NE(reader.decode(*frame.image), nullptr);
+    EXPECT_EQ(journal.events.front(), "reset CODE_128");
     EXPECT_EQ(reader.formats().size(), 10u);
 }
 
@@ -182,7 +183,7 @@ TEST(MultiFormatReader, Code39OptionsComeFromTheHints) {
         ASSERT_EQ(reader.Readers()->size(), 1u);
         test::TBinaryFrame frame(
             test::frameOfModules(test::zintModules(BARCODE_CODE39, testCase.symbol), 2, 20, 50));
-        const auto result = reader.decode(*frame.image, true);
+        const auto result = reader.decode(*frame.image);
         ASSERT_NE(result, nullptr) << testCase.symbol;
         EXPECT_EQ(result->text(), testCase.expected);
     }
