@@ -20,7 +20,7 @@ public:
         if (!result) {
             return std::nullopt;
         }
-        FScanManager.moveToFront(result->BarcodeFormat());
+        FScanManager.moveLastFinderToFront();
         return result->text();
     }
 

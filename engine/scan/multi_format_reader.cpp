@@ -110,9 +110,12 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
     if (!readers) {
         setHints(FHints);
     }
-    for (const std::shared_ptr<IReader>& reader : *readers) {
-        reader->reset();
-        if (auto result = reader->decode(image, FHints)) {
+    FLastFinder = TBarcodeFormat::NONE;
+    for (size_t index = 0; index < readers->size(); ++index) {
+        IReader& reader = *(*readers)[index];
+        reader.reset();
+        if (auto result = reader.decode(image, FHints)) {
+            FLastFinder = FFormats[index];
             return result;
         }
     }

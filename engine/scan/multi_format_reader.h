@@ -55,6 +55,10 @@ public:
     // Moves the reader built for `format` to the front of the list, keeping
     // the others in their relative order; nothing when the list has none.
     void moveToFront(TBarcodeFormat format);
+    // The format of the reader that found the last decode's result (a reader
+    // may report another format than its own: the UPC-A reader passes EAN-13
+    // results through), or NONE after a decode without a result.
+    TBarcodeFormat lastFinder() const { return FLastFinder; }
     // Empties and drops the reader list (the next decode builds it again).
     void FreeReaders() {
         readers.reset();
@@ -76,6 +80,7 @@ private:
     const TDecodeHints* FHints = nullptr;
     std::optional<TReaders> readers;
     std::vector<TBarcodeFormat> FFormats; // the format each reader of the list was built for
+    TBarcodeFormat FLastFinder = TBarcodeFormat::NONE;
 };
 
 } // namespace pavonis

@@ -12,9 +12,9 @@
 //   if (auto result = scanner.Scan(frame)) use(result->text());
 //
 // Every scan tries the readers in the same order (the fixed order of the
-// hints), so a result depends only on the frame and the options. moveToFront
-// changes that order for later scans; the window uses it to try the
-// symbology it found last first on the next frame.
+// hints), so a result depends only on the frame and the options.
+// moveLastFinderToFront changes that order for later scans; the window uses
+// it to try the symbology it found last first on the next frame.
 //
 // The scan manager owns its hint table. One scan manager serves one thread at
 // a time; separate scan managers never share anything.
@@ -45,9 +45,9 @@ public:
     // Exceptions from the engine pass through after clean-up.
     std::unique_ptr<TReadResult> Scan(const TBitmap& pBitmapForScan);
 
-    // Later scans try the reader of `format` first (see
-    // TMultiFormatReader::moveToFront).
-    void moveToFront(TBarcodeFormat format) { FMultiFormatReader->moveToFront(format); }
+    // Later scans try the reader that found the last scan's result first
+    // (nothing when the last scan found nothing).
+    void moveLastFinderToFront() { FMultiFormatReader->moveToFront(FMultiFormatReader->lastFinder()); }
 
     // Points found during later scans are reported to `callback`; an empty
     // callback stops the reports.

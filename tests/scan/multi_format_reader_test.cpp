@@ -122,12 +122,14 @@ TEST(MultiFormatReader, ResetsEachReaderAndKeepsTheOrderUntilAskedToMove) {
     reader.moveToFront(F::DATA_MATRIX); // not in the list: nothing
     EXPECT_THAT(reader.formats(), ElementsAre(F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE));
     // On request the finder goes first, the others in their previous order.
-    reader.moveToFront(result->BarcodeFormat());
+    EXPECT_EQ(reader.lastFinder(), F::ITF);
+    reader.moveToFront(reader.lastFinder());
     EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE));
 
     journal.events.clear();
     journal.finder = F::NONE;
     EXPECT_EQ(reader.decode(*frame.image), nullptr);
+    EXPECT_EQ(reader.lastFinder(), F::NONE);
     EXPECT_THAT(journal.events,
                 ElementsAre("reset ITF", "decode ITF", "reset CODE_128", "decode CODE_128", "reset CODE_93",
                             "decode CODE_93", "reset QR_CODE", "decode QR_CODE"));

@@ -6,6 +6,7 @@
 #include "tools/scan/batch_scanner.h"
 #include "tools/scan/image_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -112,24 +113,50 @@ TEST_F(BatchScanner, ReportsEveryFileInInputOrder) {
     EXPECT_EQ(reports[3], options.files[3] + ": CODE_39: BATCH 1");
 }
 
+// The frames stacked top to bottom, left-aligned, on white.
+TBitmap stack(const std::vector<TBitmap>& frames) {
+    int32_t width = 0;
+    int32_t height = 0;
+    for (const TBitmap& frame : frames) {
+        width = std::max(width, frame.Width());
+        height += frame.Height();
+    }
+    TBitmap stacked(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        std::fill_n(stacked.ScanLine(y), 3 * width, uint8_t{255});
+    }
+    int32_t top = 0;
+    for (const TBitmap& frame : frames) {
+        for (int32_t y = 0; y < frame.Height(); ++y) {
+            std::copy_n(frame.ScanLine(y), 3 * frame.Width(), stacked.ScanLine(top + y));
+        }
+        top += frame.Height();
+    }
+    return stacked;
+}
+
 TEST_F(BatchScanner, ResultsDoNotDependOnJobsOrFileOrder) {
-    // A UPC-A symbol is also a valid EAN-13 symbol (with a leading 0): which
-    // of the two it gives depends on which reader is asked first. Scanning an
-    // EAN-13 symbol before it must not change the answer.
-    const std::string ean13 = writePpm("ean13.ppm", test::renderZint(BARCODE_EANX_CHK, "4006381333931"));
-    const std::string upca = writePpm("upca.ppm", test::renderZint(BARCODE_UPCA_CHK, "036000291452"));
-    const std::string ean13Line = ean13 + ": EAN_13: 4006381333931";
-    const std::string upcaLine = upca + ": UPC_A: 036000291452";
+    // A frame with a Code 39 symbol above a QR Code symbol gives whichever
+    // symbol's reader is asked first. Scanning a frame with only the QR Code
+    // symbol before it must not change the answer.
+    test::TZintOptions qrOptions;
+    qrOptions.pixelsPerModule = 4;
+    qrOptions.quietModules = 8;
+    const TBitmap qr = test::renderZint(BARCODE_QRCODE, "ORDER QR", qrOptions);
+    const std::string both = writePpm("both.ppm", stack({test::renderZint(BARCODE_CODE39, "ORDER"), qr}));
+    const std::string qrOnly = writePpm("qr.ppm", qr);
+    const std::string bothLine = both + ": CODE_39: ORDER";
+    const std::string qrLine = qrOnly + ": QR_CODE: ORDER QR";
     struct TCase {
         int32_t jobs;
         std::vector<std::string> files;
         std::vector<std::string> expected;
     };
     const TCase cases[] = {
-        {1, {upca, ean13, upca}, {upcaLine, ean13Line, upcaLine}},
-        {1, {ean13, upca, ean13, upca}, {ean13Line, upcaLine, ean13Line, upcaLine}},
-        {2, {ean13, upca, ean13, upca}, {ean13Line, upcaLine, ean13Line, upcaLine}},
-        {3, {ean13, ean13, upca, upca, ean13}, {ean13Line, ean13Line, upcaLine, upcaLine, ean13Line}},
+        {1, {both, qrOnly, both}, {bothLine, qrLine, bothLine}},
+        {1, {qrOnly, both, qrOnly, both}, {qrLine, bothLine, qrLine, bothLine}},
+        {2, {qrOnly, both, qrOnly, both}, {qrLine, bothLine, qrLine, bothLine}},
+        {3, {qrOnly, qrOnly, both, both, qrOnly}, {qrLine, qrLine, bothLine, bothLine, qrLine}},
     };
     for (const auto& testCase : cases) {
         TScanOptions options;
