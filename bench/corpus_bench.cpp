@@ -17,9 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +41,24 @@ void* countedAllocation(std::size_t size) {
 
 } // namespace
 
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void* operator new(std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocation(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -88,9 +100,9 @@ void runGroup(benchmark::State& state, TGroup& group) {
         benchmark::DoNotOptimize(result);
         next = (next + 1) % group.frames.size();
     }
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(allocationCount.load(std::memory_order_relaxed) - allocationsBefore),
-                           benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocationCount.load(std::memory_order_relaxed) - allocationsBefore),
+        benchmark::Counter::kAvgIterations);
     state.counters["bytes"] =
         benchmark::Counter(static_cast<double>(allocatedBytes.load(std::memory_order_relaxed) - bytesBefore),
                            benchmark::Counter::kAvgIterations);

@@ -7,8 +7,9 @@
 // decode() answers nullptr for every malformed stream (no codewords at all, a
 // bad codeword, a value outside a character table, a Base 256 run longer than
 // the data); it never throws for stream content. Every read is checked against
-// the bits left before it is made, so the bit source never throws either. The result carries the codewords as raw bytes and,
-// when the stream held Base 256 runs, one byte segment per run.
+// the bits left before it is made, so the bit source never throws either.
+// The result carries the codewords as raw bytes and, when the stream held
+// Base 256 runs, one byte segment per run.
 #pragma once
 
 #include "engine/common/decoder_result.h"

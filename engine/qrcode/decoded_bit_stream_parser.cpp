@@ -242,7 +242,8 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
     // bad ECI prefix, a value out of range) ends the parse with nothing.
     while (true) {
         // Fewer than 4 bits left: the terminator may be left out.
-        const TMode* mode = bits.available() < 4 ? &TMode::TERMINATOR() : TMode::findForBits(readInt(bits, 4));
+        const TMode* mode =
+            bits.available() < 4 ? &TMode::TERMINATOR() : TMode::findForBits(readInt(bits, 4));
         if (mode == nullptr) {
             return nullptr;
         }

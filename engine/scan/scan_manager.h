@@ -23,9 +23,9 @@
 #include "engine/common/barcode_format.h"
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
-#include "engine/scan/multi_format_reader.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_point.h"
+#include "engine/scan/multi_format_reader.h"
 
 #include <memory>
 

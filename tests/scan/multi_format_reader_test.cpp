@@ -1,8 +1,8 @@
 // TMultiFormatReader: which readers the hints select and in what order, the
 // decoding loop with reset, the fixed order, and move-to-front on request. Fake readers stand in for
 // every format so the order is checked whatever readers the engine has.
-#include "engine/scan/multi_format_reader.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/scan/multi_format_reader.h"
 #include "support/row_fixture.h"
 
 #include <gmock/gmock.h>

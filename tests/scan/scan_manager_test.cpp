@@ -1,7 +1,7 @@
 // TScanManager: the POSSIBLE_FORMATS list it builds, inversion, the point
 // callback entry, and frames without pixels.
-#include "engine/scan/scan_manager.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "support/row_fixture.h"
 #include "support/zint_render.h"
 
