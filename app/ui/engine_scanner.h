@@ -4,13 +4,15 @@
 // TScanManager(CODABAR), which selects every reader in the default order.
 // With a subset it asks for those formats only, and drops a result of any
 // other format (the engine falls back to other readers when none of the
-// requested formats has one). Scan returns the decoded text, or nothing;
+// requested formats has one). After a read the reader that found it is moved
+// to the front, so the next frame tries the same symbology first (the engine
+// itself keeps a fixed order). Scan returns the decoded text, or nothing;
 // engine errors pass through. Used on the scan worker's thread only.
 #pragma once
 
 #include "app/cycle/cycle_services.h"
 #include "app/cycle/settings.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +32,7 @@ public:
         if (!result) {
             return std::nullopt;
         }
+        FScanManager->moveLastFinderToFront();
         if (!FFormats.empty() &&
             std::find(FFormats.begin(), FFormats.end(), result->BarcodeFormat()) == FFormats.end()) {
             return std::nullopt;
