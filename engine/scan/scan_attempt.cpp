@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 namespace pavonis {
 
@@ -179,6 +181,54 @@ std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame) {
     return result;
 }
 
+// Rotated symbols: the same on lines slanted by SLANT_DEGREES either way,
+// read as the rows of the half-scale frame sheared so that those lines become
+// rows (sheared row y, column x is frame row y + slope * (x - width / 2)).
+std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
+    constexpr double SLANT_DEGREES = 15.0;
+    TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / 2,
+                                  frame.grey.Height() / 2);
+    downscaleInto(frame.grey, 2, scaled);
+    const int32_t width = scaled.Width();
+    const int32_t height = scaled.Height();
+    TBufferLuminanceSource sheared(frame.work.buffers.take(TFrameBuffers::SHEARED), width, height);
+    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    std::unique_ptr<TReadResult> result;
+    for (const double sign : {1.0, -1.0}) {
+        const auto slope = static_cast<float>(sign * std::tan(SLANT_DEGREES * std::numbers::pi / 180.0));
+        const std::vector<uint8_t>& from = scaled.Pixels();
+        std::vector<uint8_t>& to = sheared.Pixels();
+        for (int32_t x = 0; x < width; ++x) {
+            const auto shift = static_cast<int32_t>(std::lround(slope * static_cast<float>(x - width / 2)));
+            for (int32_t y = 0; y < height; ++y) {
+                const int32_t source = std::clamp(y + shift, 0, height - 1);
+                to[static_cast<size_t>(y * width + x)] = from[static_cast<size_t>(source * width + x)];
+            }
+        }
+        result = frame.work.greyRows.scan(to.data(), width, height, readers, frame.hints);
+        if (frame.trace != nullptr) {
+            frame.trace->width = width;
+            frame.trace->height = height;
+            frame.trace->scale = 2.0f;
+            frame.trace->pixels = to;
+            frame.trace->rows = frame.work.greyRows.Rows();
+        }
+        if (result) {
+            for (auto& point : result->resultPoints()) {
+                if (point) {
+                    const float y = point->y() + slope * (point->x() - static_cast<float>(width / 2));
+                    point = TResultPointHelpers::CreateResultPoint(point->x(), y);
+                }
+            }
+            scalePoints(*result, 2);
+            break;
+        }
+    }
+    frame.work.buffers.give(TFrameBuffers::SHEARED, sheared.release());
+    frame.work.buffers.give(TFrameBuffers::SCALED, scaled.release());
+    return result;
+}
+
 // Light linear symbols on a dark ground (screens, marked parts): the row
 // readers on the binarizer's rows of the inverted frame. (Matrix symbols
 // have inverted attempts of their own.)
@@ -206,11 +256,12 @@ void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace) {
 }
 
 std::span<const TScanAttempt> fallbackAttempts() {
-    static constexpr std::array<TScanAttempt, 5> attempts{{
+    static constexpr std::array<TScanAttempt, 6> attempts{{
         {"downscale-2", &readDownscaled2},
         {"grey-rows", &readGreyRows},
         {"grey-rows-2", &readGreyRowsDownscaled2},
         {"downscale-4", &readDownscaled4},
+        {"slanted-rows", &readSlantedGreyRows},
         {"invert", &readInverted},
     }};
     return attempts;

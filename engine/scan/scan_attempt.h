@@ -85,6 +85,7 @@ std::unique_ptr<TReadResult> readDownscaled2(TScanFrame& frame);
 std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame);
 std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame);
+std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
 
 // Records what the first pass saw (its black matrix and rows) in `trace`.
