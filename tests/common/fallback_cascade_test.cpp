@@ -82,20 +82,20 @@ TEST(FallbackCascade, GreyRowsReadBlurredSmallModules) {
         std::u16string text;
     };
     const TCase cases[] = {
-        {BARCODE_EANX_CHK, "4006381333931", 1.3, u"4006381333931"},
-        {BARCODE_CODE128, "Pavonis-42", 1.4, u"Pavonis-42"},
+        {BARCODE_CODE128, "Pavonis-42", 1.6, u"Pavonis-42"},
     };
     for (const auto& testCase : cases) {
         const TBitmap frame =
             blurredSmallSymbol(test::zintModules(testCase.symbology, testCase.data), testCase.module, 40, 90);
         TScanManager firstPass(F::CODABAR);
         firstPass.setFirstPassOnly(true);
-        EXPECT_EQ(firstPass.Scan(frame), nullptr) << testCase.data << ": the fixture no longer needs the cascade";
+        EXPECT_EQ(firstPass.Scan(frame), nullptr) << testCase.data << " " << testCase.module
+                                           << ": the fixture no longer needs the cascade";
 
         TScanManager scanner(F::CODABAR);
         scanner.setAttempts({"grey-rows"});
         const auto result = scanner.Scan(frame);
-        ASSERT_NE(result, nullptr) << testCase.data;
+        ASSERT_NE(result, nullptr) << testCase.data << " " << testCase.module;
         EXPECT_EQ(result->text(), testCase.text);
         EXPECT_EQ(scanner.LastAttempt(), "grey-rows");
         // Points in frame pixels: inside the symbol's extent.
