@@ -5,7 +5,7 @@
 // the same on every run.
 //
 //   build/bench/pavonis_cascade_bench --benchmark_filter=Cascade
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

@@ -91,7 +91,7 @@ std::unique_ptr<TReadResult> readSource(TScanFrame& frame, TLuminanceSource& sou
     }
     THybridBinarizer binarizer(&source);
     TBinaryBitmap image(&binarizer);
-    auto result = frame.readers.decode(image, true);
+    auto result = frame.readers.decode(image);
     if (frame.trace != nullptr) {
         traceMatrix(*frame.trace, image, static_cast<float>(scale));
     }

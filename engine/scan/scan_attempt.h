@@ -25,7 +25,7 @@
 
 #include "engine/common/decode_hints.h"
 #include "engine/common/luminance_source.h"
-#include "engine/common/multi_format_reader.h"
+#include "engine/scan/multi_format_reader.h"
 #include "engine/common/read_result.h"
 #include "engine/linear/grey_row_scanner.h"
 #include "engine/linear/one_d_reader.h"

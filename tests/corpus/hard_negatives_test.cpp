@@ -1,7 +1,7 @@
 // Frames without a symbol give nothing: the synthesised hard negatives and
 // large frames of random blocks, with the application's settings and with
 // every extra search switched on.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "engine/common/utf8.h"
 #include "tests/corpus/hard_negatives.h"
 

@@ -1,6 +1,6 @@
 // The second-line rule: which reads need it, where the second line lies, and
 // a symbol crossed by a single scan line that no longer counts.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "engine/linear/row_agreement.h"
 #include "support/row_fixture.h"
 

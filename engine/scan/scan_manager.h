@@ -4,13 +4,19 @@
 // (THybridBinarizer) and asks one TMultiFormatReader for a result; with
 // ENABLE_INVERSION in the hints it tries the inverted image when the first
 // pass found nothing. Only when that first pass finds nothing does it run the
-// fallback cascade (engine/scan/scan_attempt.h), unless setFirstPassOnly. The reader list is built once, at construction, from
+// fallback cascade (engine/scan/scan_attempt.h), unless setFirstPassOnly.
+// The reader list is built once, at construction, from
 // `format` and the hints (see multi_format_reader.h); the application creates
 // its scan manager as TScanManager(TBarcodeFormat::CODABAR), which selects the
 // default set of every reader.
 //
 //   pavonis::TScanManager scanner(pavonis::TBarcodeFormat::CODABAR);
 //   if (auto result = scanner.Scan(frame)) use(result->text());
+//
+// Every scan tries the readers in the same order (the fixed order of the
+// hints), so a result depends only on the frame and the options.
+// moveLastFinderToFront changes that order for later scans; the window uses
+// it to try the symbology it found last first on the next frame.
 //
 // The scan manager owns its hint table. One scan manager serves one thread at
 // a time; separate scan managers never share anything.
@@ -19,10 +25,10 @@
 #include "engine/common/barcode_format.h"
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
-#include "engine/common/multi_format_reader.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_point.h"
 #include "engine/common/rgb_luminance_source.h"
+#include "engine/scan/multi_format_reader.h"
 #include "engine/scan/scan_attempt.h"
 
 #include <memory>
@@ -44,6 +50,10 @@ public:
     // The symbol in the frame, or nullptr. The frame is not changed.
     // Exceptions from the engine pass through after clean-up.
     std::unique_ptr<TReadResult> Scan(const TBitmap& pBitmapForScan);
+
+    // Later scans try the reader that found the last scan's result first
+    // (nothing when the last scan found nothing).
+    void moveLastFinderToFront() { FMultiFormatReader->moveToFront(FMultiFormatReader->lastFinder()); }
 
     // Points found during later scans are reported to `callback`; an empty
     // callback stops the reports.

@@ -2,7 +2,7 @@
 // found nothing, reads what the first pass misses (an inverted symbol, a
 // blurred symbol of small modules), names the attempt that read, can be
 // switched off or narrowed, and records what it saw for a debug view.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "support/row_fixture.h"
 
 #include <gtest/gtest.h>
