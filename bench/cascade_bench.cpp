@@ -27,9 +27,12 @@ TBitmap sceneWithoutSymbol() {
         for (int32_t x = 0; x < width; ++x) {
             double v = 150.0 + 50.0 * std::sin(x * 0.004) * std::cos(y * 0.006);
             // A few dark shapes: a mug, a cable, a book edge.
-            if (std::hypot(x - 300.0, y - 400.0) < 90.0) v -= 90.0;
-            if (std::abs(y - 0.3 * x - 120.0) < 6.0) v -= 70.0;
-            if (x > 900 && x < 1150 && y > 150 && y < 560) v = 60.0 + 20.0 * ((y / 40) % 2);
+            if (std::hypot(x - 300.0, y - 400.0) < 90.0)
+                v -= 90.0;
+            if (std::abs(y - 0.3 * x - 120.0) < 6.0)
+                v -= 70.0;
+            if (x > 900 && x < 1150 && y > 150 && y < 560)
+                v = 60.0 + 20.0 * ((y / 40) % 2);
             v += noise(random);
             const auto grey = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
             row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = grey;
@@ -75,6 +78,8 @@ void BM_FirstPassAndAttempt(benchmark::State& state) {
     scanner.setAttempts({std::string(attempt.name)});
     scanLoop(state, scanner);
 }
-BENCHMARK(BM_FirstPassAndAttempt)->DenseRange(0, static_cast<int64_t>(fallbackAttempts().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPassAndAttempt)
+    ->DenseRange(0, static_cast<int64_t>(fallbackAttempts().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -42,7 +42,8 @@ public:
     // which must be width * SUBPIXELS wide (std::invalid_argument otherwise).
     // False, with `bits` cleared, when the line has too little contrast to
     // hold a symbol.
-    bool readRow(const uint8_t* grey, int32_t width, int32_t height, int32_t y, int32_t band, IBitArray& bits);
+    bool readRow(const uint8_t* grey, int32_t width, int32_t height, int32_t y, int32_t band,
+                 IBitArray& bits);
 
     // The same from a profile already summed (any scale: the contrast rules
     // are relative, with `unit` the profile value of one grey level).

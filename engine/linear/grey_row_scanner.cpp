@@ -54,7 +54,8 @@ std::unique_ptr<TReadResult> TGreyRowScanner::scan(const uint8_t* grey, int32_t 
             break;
         }
         FRows.push_back(y);
-        if (!FEdges.readRow(grey, width, height, y, BAND, *FBits) || FEdges.Edges().size() < MIN_SYMBOL_EDGES) {
+        if (!FEdges.readRow(grey, width, height, y, BAND, *FBits) ||
+            FEdges.Edges().size() < MIN_SYMBOL_EDGES) {
             continue;
         }
         for (const bool mirrored : {false, true}) {
@@ -78,9 +79,9 @@ std::unique_ptr<TReadResult> TGreyRowScanner::scan(const uint8_t* grey, int32_t 
     return nullptr;
 }
 
-bool TGreyRowScanner::secondLineAgrees(const uint8_t* grey, int32_t width, int32_t height, TOneDReader& reader,
-                                       int32_t y, bool mirrored, const TReadResult& first,
-                                       const TDecodeHints* hints) {
+bool TGreyRowScanner::secondLineAgrees(const uint8_t* grey, int32_t width, int32_t height,
+                                       TOneDReader& reader, int32_t y, bool mirrored,
+                                       const TReadResult& first, const TDecodeHints* hints) {
     // `first` already carries image points: the line distance is in pixels.
     if (!needsSecondLine(first, hints) || FWeakReads.agree(first, y)) {
         return true;
@@ -93,7 +94,8 @@ bool TGreyRowScanner::secondLineAgrees(const uint8_t* grey, int32_t width, int32
         if (mirrored) {
             FSecond->Reverse();
         }
-        if (const auto second = reader.decodeRow(other, *FSecond, hints); second && sameSymbol(first, *second)) {
+        if (const auto second = reader.decodeRow(other, *FSecond, hints);
+            second && sameSymbol(first, *second)) {
             return true;
         }
     }

@@ -40,8 +40,8 @@ public:
     const std::vector<int32_t>& Rows() const { return FRows; }
 
 private:
-    bool secondLineAgrees(const uint8_t* grey, int32_t width, int32_t height, TOneDReader& reader,
-                          int32_t y, bool mirrored, const TReadResult& first, const TDecodeHints* hints);
+    bool secondLineAgrees(const uint8_t* grey, int32_t width, int32_t height, TOneDReader& reader, int32_t y,
+                          bool mirrored, const TReadResult& first, const TDecodeHints* hints);
 
     TGreyRowEdges FEdges;
     std::shared_ptr<IBitArray> FBits;

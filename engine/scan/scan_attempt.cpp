@@ -126,16 +126,20 @@ std::vector<TOneDReader*> TScanFrame::linearReaders() const {
 
 // Large modules, large frames and noise: averaging 2 x 2 pixels halves the
 // noise and the module size, and every reader runs on a quarter of the pixels.
-std::unique_ptr<TReadResult> readDownscaled2(TScanFrame& frame) { return readDownscaled(frame, 2); }
-std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame) { return readDownscaled(frame, 4); }
+std::unique_ptr<TReadResult> readDownscaled2(TScanFrame& frame) {
+    return readDownscaled(frame, 2);
+}
+std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame) {
+    return readDownscaled(frame, 4);
+}
 
 // Blur, small modules, low contrast: row readers on sub-pixel edges of the
 // grey profile (grey_row_edges.h).
 std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
     const std::vector<TOneDReader*> readers = frame.linearReaders();
     const std::vector<uint8_t>& grey = frame.grey.Matrix();
-    auto result = frame.work.greyRows.scan(grey.data(), frame.grey.Width(), frame.grey.Height(), readers,
-                                           frame.hints);
+    auto result =
+        frame.work.greyRows.scan(grey.data(), frame.grey.Width(), frame.grey.Height(), readers, frame.hints);
     if (frame.trace != nullptr) {
         TScanTrace& trace = *frame.trace;
         trace.width = frame.grey.Width();

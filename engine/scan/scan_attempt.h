@@ -25,11 +25,11 @@
 
 #include "engine/common/decode_hints.h"
 #include "engine/common/luminance_source.h"
-#include "engine/scan/multi_format_reader.h"
 #include "engine/common/read_result.h"
 #include "engine/linear/grey_row_scanner.h"
 #include "engine/linear/one_d_reader.h"
 #include "engine/scan/frame_buffers.h"
+#include "engine/scan/multi_format_reader.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,11 +60,11 @@ struct TScanWork {
 
 // One frame as the attempts see it.
 struct TScanFrame {
-    TBaseLuminanceSource& grey;     // the frame's grey image, as the first pass saw it
-    TMultiFormatReader& readers;    // every reader of the scanner, hints set
-    const TDecodeHints* hints;      // the scanner's hints
+    TBaseLuminanceSource& grey;  // the frame's grey image, as the first pass saw it
+    TMultiFormatReader& readers; // every reader of the scanner, hints set
+    const TDecodeHints* hints;   // the scanner's hints
     TScanWork& work;
-    TScanTrace* trace = nullptr;    // set when a debug view was asked for
+    TScanTrace* trace = nullptr; // set when a debug view was asked for
 
     // The row readers among `readers`, in list order.
     std::vector<TOneDReader*> linearReaders() const;

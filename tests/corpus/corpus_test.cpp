@@ -225,7 +225,8 @@ TEST_F(Corpus, NoWrongTextAndNothingWhereNothingIs) {
             continue;
         }
         if (entry.field("format") == "NONE") {
-            ADD_FAILURE() << entry.field("file") << ": found " << toUtf8(result->text()) << " where nothing is";
+            ADD_FAILURE() << entry.field("file") << ": found " << toUtf8(result->text())
+                          << " where nothing is";
             continue;
         }
         // Two-symbol frames may give their other symbol (its text is not kept
@@ -233,8 +234,9 @@ TEST_F(Corpus, NoWrongTextAndNothingWhereNothingIs) {
         if (entry.field("category") == "multi") {
             continue;
         }
-        EXPECT_TRUE(isEntrySymbol(entry, *result)) << entry.field("file") << ": wrong " << barcodeFormatName(result->BarcodeFormat())
-                           << " " << toUtf8(result->text()) << " (attempt " << scanner.LastAttempt() << ")";
+        EXPECT_TRUE(isEntrySymbol(entry, *result))
+            << entry.field("file") << ": wrong " << barcodeFormatName(result->BarcodeFormat()) << " "
+            << toUtf8(result->text()) << " (attempt " << scanner.LastAttempt() << ")";
     }
 }
 

@@ -41,7 +41,8 @@ TBitmap glyphRows(unsigned seed, int32_t size, int32_t stroke) {
                 const bool vertical = random() % 2 == 0;
                 const auto a = static_cast<int32_t>(random() % static_cast<unsigned>(size - stroke));
                 const auto b0 = static_cast<int32_t>(random() % static_cast<unsigned>(size / 2));
-                const auto b1 = b0 + size / 3 + static_cast<int32_t>(random() % static_cast<unsigned>(size / 2));
+                const auto b1 =
+                    b0 + size / 3 + static_cast<int32_t>(random() % static_cast<unsigned>(size / 2));
                 for (int32_t t = 0; t < stroke; ++t) {
                     for (int32_t b = b0; b < std::min(b1, size); ++b) {
                         const int32_t x = left + (vertical ? a + t : b);
@@ -65,8 +66,9 @@ TBitmap randomBlocks(int32_t width, int32_t height, int32_t block, unsigned seed
     for (auto& b : blocks) {
         b = random() % 2 == 0 ? 0 : 255;
     }
-    return paint(width, height,
-                 [&](int32_t x, int32_t y) { return blocks[static_cast<size_t>((y / block) * columns + x / block)]; });
+    return paint(width, height, [&](int32_t x, int32_t y) {
+        return blocks[static_cast<size_t>((y / block) * columns + x / block)];
+    });
 }
 
 std::vector<THardNegative> hardNegatives() {
@@ -76,10 +78,12 @@ std::vector<THardNegative> hardNegatives() {
     negatives.push_back({"glyph rows, large", glyphRows(2, 24, 3)});
     negatives.push_back({"glyph rows, fine", glyphRows(3, 10, 1)});
     for (const int32_t period : {4, 6, 9, 14}) {
-        negatives.push_back({"stripes " + std::to_string(period),
-                             paint(W, H, [=](int32_t x, int32_t) { return (x / (period / 2)) % 2 ? 240 : 20; })});
+        negatives.push_back({"stripes " + std::to_string(period), paint(W, H, [=](int32_t x, int32_t) {
+                                 return (x / (period / 2)) % 2 ? 240 : 20;
+                             })});
     }
-    negatives.push_back({"stripes 1:2", paint(W, H, [](int32_t x, int32_t) { return x % 9 < 3 ? 20 : 230; })});
+    negatives.push_back(
+        {"stripes 1:2", paint(W, H, [](int32_t x, int32_t) { return x % 9 < 3 ? 20 : 230; })});
     negatives.push_back({"blinds", paint(W, H, [=](int32_t x, int32_t y) {
                              const double slat = std::fmod(y + 0.08 * x, 18.0) / 18.0;
                              return static_cast<int>(60 + 170 * slat);

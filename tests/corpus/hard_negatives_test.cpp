@@ -1,8 +1,8 @@
 // Frames without a symbol give nothing: the synthesised hard negatives and
 // large frames of random blocks, with the application's settings and with
 // every extra search switched on.
-#include "engine/scan/scan_manager.h"
 #include "engine/common/utf8.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/corpus/hard_negatives.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,8 @@
 // profile, lines without contrast, and the bit row the readers get.
 #include "engine/linear/grey_row_edges.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace pavonis {
@@ -13,7 +12,8 @@ namespace {
 // A row of `width` pixels, white (220) with dark (40) bars between the given
 // edges (pixel-boundary coordinates), each pixel the area average, then blurred
 // with a [1 2 1] / 4 kernel `blurs` times.
-std::vector<int32_t> blurredBars(int32_t width, const std::vector<std::pair<double, double>>& bars, int32_t blurs) {
+std::vector<int32_t> blurredBars(int32_t width, const std::vector<std::pair<double, double>>& bars,
+                                 int32_t blurs) {
     std::vector<double> row(static_cast<size_t>(width), 220.0);
     for (int32_t x = 0; x < width; ++x) {
         for (const auto& [start, end] : bars) {
@@ -24,8 +24,10 @@ std::vector<int32_t> blurredBars(int32_t width, const std::vector<std::pair<doub
     for (int32_t b = 0; b < blurs; ++b) {
         std::vector<double> next = row;
         for (int32_t x = 1; x + 1 < width; ++x) {
-            next[static_cast<size_t>(x)] = (row[static_cast<size_t>(x - 1)] + 2 * row[static_cast<size_t>(x)] +
-                                            row[static_cast<size_t>(x + 1)]) / 4.0;
+            next[static_cast<size_t>(x)] =
+                (row[static_cast<size_t>(x - 1)] + 2 * row[static_cast<size_t>(x)] +
+                 row[static_cast<size_t>(x + 1)]) /
+                4.0;
         }
         row = next;
     }

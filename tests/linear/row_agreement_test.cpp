@@ -1,7 +1,7 @@
 // The second-line rule: which reads need it, where the second line lies, and
 // a symbol crossed by a single scan line that no longer counts.
-#include "engine/scan/scan_manager.h"
 #include "engine/linear/row_agreement.h"
+#include "engine/scan/scan_manager.h"
 #include "support/row_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ TEST(RowAgreement, WeaklyCheckedFormatsNeedASecondLine) {
         bool needs;
     };
     const TCase cases[] = {
-        {F::ITF, true},       {F::EAN_8, true},    {F::EAN_13, true},       {F::UPC_A, true},
-        {F::UPC_E, true},     {F::CODE_39, true},  {F::CODE_128, false},    {F::CODE_93, false},
-        {F::QR_CODE, false},  {F::DATA_MATRIX, false},
+        {F::ITF, true},      {F::EAN_8, true},        {F::EAN_13, true},    {F::UPC_A, true},
+        {F::UPC_E, true},    {F::CODE_39, true},      {F::CODE_128, false}, {F::CODE_93, false},
+        {F::QR_CODE, false}, {F::DATA_MATRIX, false},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(needsSecondLine(readOf(testCase.format, u"1"), nullptr), testCase.needs)
@@ -42,7 +42,8 @@ TEST(RowAgreement, SecondLinesLieASixteenthOfTheLengthAway) {
     // 160 px long: 10 px away, then 20.
     EXPECT_EQ(secondLineRows(100, readOf(F::EAN_13, u"1"), 480), (std::array<int32_t, 4>{110, 90, 120, 80}));
     // Short reads keep 3 px; rows off the image are -1.
-    EXPECT_EQ(secondLineRows(2, readOf(F::EAN_8, u"1", 10.0f, 30.0f), 6), (std::array<int32_t, 4>{5, -1, -1, -1}));
+    EXPECT_EQ(secondLineRows(2, readOf(F::EAN_8, u"1", 10.0f, 30.0f), 6),
+              (std::array<int32_t, 4>{5, -1, -1, -1}));
 }
 
 TEST(RowAgreement, WeakReadsAgreeOnlyFromAnotherLine) {
@@ -56,7 +57,8 @@ TEST(RowAgreement, WeakReadsAgreeOnlyFromAnotherLine) {
     EXPECT_FALSE(reads.agree(readOf(F::EAN_13, u"4006381333948"), 120)) << "other text";
     EXPECT_FALSE(reads.agree(readOf(F::UPC_A, u"4006381333931"), 120)) << "other format";
     TReadResult withAddOn = readOf(F::EAN_13, u"4006381333931");
-    withAddOn.putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, TResultMetaData::CreateStringMetadata(u"12"));
+    withAddOn.putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
+                          TResultMetaData::CreateStringMetadata(u"12"));
     EXPECT_FALSE(reads.agree(withAddOn, 120)) << "an add-on on one line only";
     EXPECT_FALSE(sameSymbol(first, withAddOn));
     EXPECT_TRUE(sameSymbol(withAddOn, withAddOn));

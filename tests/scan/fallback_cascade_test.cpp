@@ -5,9 +5,8 @@
 #include "engine/scan/scan_manager.h"
 #include "support/row_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <zint.h>
 
@@ -29,7 +28,8 @@ TBitmap inverted(TBitmap frame) {
 // averages), grey 60 on 200, blurred horizontally by a [1 2 1] / 4 kernel,
 // `quiet` pixels each side, `height` rows.
 TBitmap blurredSmallSymbol(const std::vector<bool>& modules, double module, int32_t quiet, int32_t height) {
-    const auto width = static_cast<int32_t>(2 * quiet + std::ceil(module * static_cast<double>(modules.size())));
+    const auto width =
+        static_cast<int32_t>(2 * quiet + std::ceil(module * static_cast<double>(modules.size())));
     std::vector<double> row(static_cast<size_t>(width), 200.0);
     for (size_t m = 0; m < modules.size(); ++m) {
         if (!modules[m]) {
@@ -38,7 +38,8 @@ TBitmap blurredSmallSymbol(const std::vector<bool>& modules, double module, int3
         const double start = quiet + module * static_cast<double>(m);
         const double end = start + module;
         for (auto x = static_cast<int32_t>(start); x < static_cast<int32_t>(std::ceil(end)); ++x) {
-            row[static_cast<size_t>(x)] -= 140.0 * (std::min<double>(x + 1, end) - std::max<double>(x, start));
+            row[static_cast<size_t>(x)] -=
+                140.0 * (std::min<double>(x + 1, end) - std::max<double>(x, start));
         }
     }
     std::vector<double> blurred = row;
@@ -57,7 +58,8 @@ TBitmap blurredSmallSymbol(const std::vector<bool>& modules, double module, int3
 }
 
 TEST(FallbackCascade, ReadsALightSymbolOnDarkAndNamesTheAttempt) {
-    const TBitmap frame = inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
+    const TBitmap frame =
+        inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
     TScanManager scanner(F::CODABAR);
     const auto result = scanner.Scan(frame);
     ASSERT_NE(result, nullptr);
@@ -89,8 +91,8 @@ TEST(FallbackCascade, GreyRowsReadBlurredSmallModules) {
             blurredSmallSymbol(test::zintModules(testCase.symbology, testCase.data), testCase.module, 40, 90);
         TScanManager firstPass(F::CODABAR);
         firstPass.setFirstPassOnly(true);
-        EXPECT_EQ(firstPass.Scan(frame), nullptr) << testCase.data << " " << testCase.module
-                                           << ": the fixture no longer needs the cascade";
+        EXPECT_EQ(firstPass.Scan(frame), nullptr)
+            << testCase.data << " " << testCase.module << ": the fixture no longer needs the cascade";
 
         TScanManager scanner(F::CODABAR);
         scanner.setAttempts({"grey-rows"});
@@ -119,12 +121,14 @@ TEST(FallbackCascade, NarrowedToNamedAttempts) {
         std::invalid_argument);
     // Without the inverted attempt the light-on-dark symbol stays unread.
     scanner.setAttempts({"downscale-2", "grey-rows"});
-    const TBitmap frame = inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
+    const TBitmap frame =
+        inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
     EXPECT_EQ(scanner.Scan(frame), nullptr);
 }
 
 TEST(FallbackCascade, TraceRecordsTheReadingOrLastAttempt) {
-    const TBitmap frame = inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
+    const TBitmap frame =
+        inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
     TScanManager scanner(F::CODABAR);
     TScanTrace trace;
     scanner.setTrace(&trace);

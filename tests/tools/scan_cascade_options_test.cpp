@@ -17,7 +17,8 @@ std::variant<TScanOptions, TUsageError> parse(std::vector<std::string_view> argu
 }
 
 TEST(ScanCascadeOptions, AcceptedForms) {
-    const auto parsed = parse({"--first-pass-only", "--attempts=grey-rows,invert", "--debug-image", "o.png", "a.png"});
+    const auto parsed =
+        parse({"--first-pass-only", "--attempts=grey-rows,invert", "--debug-image", "o.png", "a.png"});
     ASSERT_TRUE(std::holds_alternative<TScanOptions>(parsed)) << std::get<TUsageError>(parsed).message;
     const auto& options = std::get<TScanOptions>(parsed);
     EXPECT_TRUE(options.firstPassOnly);
@@ -58,8 +59,9 @@ TEST(ScanCascadeOptions, JsonNamesTheFallbackAttempt) {
     const std::string firstPass = jsonLine(outcome);
     EXPECT_EQ(firstPass.find("attempt"), std::string::npos) << firstPass;
     outcome.attempt = "grey-rows";
-    EXPECT_EQ(jsonLine(outcome), R"({"file": "a.png", "found": true, "format": "CODE_39", "text": "123", )"
-                                 R"("points": [[1, 2]], "metadata": {}, "attempt": "grey-rows", "ms": 1.500})");
+    EXPECT_EQ(jsonLine(outcome),
+              R"({"file": "a.png", "found": true, "format": "CODE_39", "text": "123", )"
+              R"("points": [[1, 2]], "metadata": {}, "attempt": "grey-rows", "ms": 1.500})");
 }
 
 TEST(ScanCascadeOptions, DebugImageDrawsPixelsRowsAndPoints) {
@@ -78,13 +80,13 @@ TEST(ScanCascadeOptions, DebugImageDrawsPixelsRowsAndPoints) {
         const size_t at = static_cast<size_t>((y * 8 + x) * 3);
         return std::vector<int>{rgb[at], rgb[at + 1], rgb[at + 2]};
     };
-    EXPECT_EQ(pixel(1, 1), (std::vector<int>{0, 0, 0}));         // trace (0, 0), black, scale 2
-    EXPECT_EQ(pixel(2, 0), (std::vector<int>{255, 255, 255}));   // trace (1, 0), white
-    EXPECT_EQ(pixel(0, 2), (std::vector<int>{127, 127, 255}));   // trace row 1, scanned: blue tint
-    EXPECT_EQ(pixel(0, 4), (std::vector<int>{0, 0, 0}));         // trace (0, 2)
-    EXPECT_EQ(pixel(7, 5), (std::vector<int>{255, 0, 0}));       // the point
-    EXPECT_EQ(pixel(7, 0), (std::vector<int>{255, 0, 0}));       // its cross, 5 px above
-    EXPECT_EQ(pixel(2, 5), (std::vector<int>{255, 0, 0}));       // and 5 px left
+    EXPECT_EQ(pixel(1, 1), (std::vector<int>{0, 0, 0}));       // trace (0, 0), black, scale 2
+    EXPECT_EQ(pixel(2, 0), (std::vector<int>{255, 255, 255})); // trace (1, 0), white
+    EXPECT_EQ(pixel(0, 2), (std::vector<int>{127, 127, 255})); // trace row 1, scanned: blue tint
+    EXPECT_EQ(pixel(0, 4), (std::vector<int>{0, 0, 0}));       // trace (0, 2)
+    EXPECT_EQ(pixel(7, 5), (std::vector<int>{255, 0, 0}));     // the point
+    EXPECT_EQ(pixel(7, 0), (std::vector<int>{255, 0, 0}));     // its cross, 5 px above
+    EXPECT_EQ(pixel(2, 5), (std::vector<int>{255, 0, 0}));     // and 5 px left
 }
 
 } // namespace

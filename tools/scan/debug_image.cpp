@@ -1,10 +1,9 @@
 // Rendering and writing the debug view (see debug_image.h).
 #include "tools/scan/debug_image.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
+#include <stb/stb_image_write.h>
 
 namespace pavonis::scan {
 
@@ -22,7 +21,8 @@ std::vector<uint8_t> renderDebugImage(const TScanTrace& trace, int32_t width, in
         const auto ty = static_cast<int32_t>(static_cast<float>(y) / scale);
         for (int32_t x = 0; x < width; ++x) {
             const auto tx = static_cast<int32_t>(static_cast<float>(x) / scale);
-            uint8_t* pixel = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+            uint8_t* pixel =
+                &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
             if (tx >= trace.width || ty >= trace.height || trace.pixels.empty()) {
                 continue;
             }
@@ -45,8 +45,9 @@ std::vector<uint8_t> renderDebugImage(const TScanTrace& trace, int32_t width, in
             for (int32_t d = -6; d <= 6; ++d) {
                 for (const auto& [x, y] : {std::pair{px + d, py}, std::pair{px, py + d}}) {
                     if (x >= 0 && x < width && y >= 0 && y < height) {
-                        uint8_t* pixel =
-                            &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+                        uint8_t* pixel = &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                               static_cast<size_t>(x)) *
+                                              3];
                         pixel[0] = 255;
                         pixel[1] = 0;
                         pixel[2] = 0;
