@@ -145,7 +145,7 @@ std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
         trace.width = frame.grey.Width();
         trace.height = frame.grey.Height();
         trace.scale = 1.0f;
-        trace.pixels.assign(grey.size(), 128);
+        trace.pixels = grey; // the grey frame behind the rows the edges decided
         trace.rows = frame.work.greyRows.Rows();
         // Each scanned row as the edges decided it.
         TGreyRowEdges edges;

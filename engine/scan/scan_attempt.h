@@ -41,7 +41,8 @@
 namespace pavonis {
 
 // What the attempt that read (or the last one) saw, for a debug image: its
-// binarized image (0 black, 255 white, 128 for pixels it did not decide),
+// binarized image (0 black, 255 white, 128 for pixels it did not decide;
+// grey-row attempts: the grey frame, with the scanned rows as decided),
 // how many frame pixels one of its pixels spans, and the rows it scanned.
 struct TScanTrace {
     std::string attempt;
