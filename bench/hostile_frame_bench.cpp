@@ -5,7 +5,7 @@
 // TRY_HARDER. The target is at most 100 ms per scan.
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

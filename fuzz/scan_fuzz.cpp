@@ -13,7 +13,7 @@
 // textile), and a tile as wide as the frame with one-pixel blocks gives a
 // frame of arbitrary pixels.
 #include "engine/common/decode_hints.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include <cstddef>
 #include <cstdint>
