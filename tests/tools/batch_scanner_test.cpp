@@ -135,6 +135,8 @@ TEST_F(BatchScanner, RefusesHugeAndTruncatedImagesBeforeDecoding) {
          "truncated PGM: the header promises 50 x 100 pixels (10000 bytes), the file holds 9999"},
         {writeText("nothing.pgm", "P5\n0 10\n255\n"), DEFAULT_MAX_PIXELS, "image of 0 x 10 pixels has no pixels"},
         {writeText("header.pgm", "P5\n100\n"), DEFAULT_MAX_PIXELS, "malformed PGM header"},
+        {writeText("chunk.png", pngHeaderOnly(42, 42) + std::string("\x70\x00\x00\x71IDAT\x18\xd3", 10)),
+         DEFAULT_MAX_PIXELS, "truncated PNG: a chunk of 1879048305 bytes, the file holds 2 more"},
     };
     for (const auto& testCase : cases) {
         const auto loaded = loadImage(testCase.path, testCase.maxPixels);
@@ -167,7 +169,8 @@ TEST_F(BatchScanner, TruncatedPngNamesAReason) {
         const auto loaded = loadImage(writeText("cut.png", whole.substr(0, whole.size() - cut)));
         ASSERT_TRUE(std::holds_alternative<TLoadError>(loaded)) << cut;
         const std::string& reason = std::get<TLoadError>(loaded).reason;
-        EXPECT_TRUE(reason == "corrupt or truncated image data" || reason == "truncated image data")
+        EXPECT_TRUE(reason == "corrupt or truncated image data" || reason == "truncated image data" ||
+                    reason.starts_with("truncated PNG: a chunk of "))
             << cut << ": '" << reason << "'";
     }
 }

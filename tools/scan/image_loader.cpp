@@ -127,6 +127,28 @@ std::optional<TLoadError> checkPnm(std::span<const unsigned char> bytes, int64_t
     return std::nullopt;
 }
 
+// The chunks of a PNG: length (4 bytes, big-endian), type (4), data, CRC (4).
+// A chunk longer than the rest of the file makes the decoder reserve that
+// much memory (up to 2 GB) before it finds the data missing.
+std::optional<TLoadError> checkPngChunks(std::span<const unsigned char> bytes) {
+    static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(SIGNATURE, SIGNATURE + 8, bytes.begin())) {
+        return std::nullopt; // not a PNG
+    }
+    size_t position = 8;
+    while (bytes.size() - position >= 8) {
+        const uint32_t length = (uint32_t{bytes[position]} << 24) | (uint32_t{bytes[position + 1]} << 16) |
+                                (uint32_t{bytes[position + 2]} << 8) | uint32_t{bytes[position + 3]};
+        const size_t rest = bytes.size() - position - 8;
+        if (length > rest) {
+            return TLoadError{"truncated PNG: a chunk of " + std::to_string(length) + " bytes, the file holds " +
+                              std::to_string(rest) + " more"};
+        }
+        position += 8 + length + std::min<size_t>(4, rest - length);
+    }
+    return std::nullopt;
+}
+
 // stb's failure reasons are short codes; the most common ones in plain words,
 // and never an empty reason.
 std::string failureReason(const char* reason) {
@@ -154,6 +176,9 @@ std::variant<TBitmap, TLoadError> decodeImage(std::span<const unsigned char> byt
     }
     const int length = static_cast<int>(bytes.size());
     if (auto error = checkPnm(bytes, maxPixels)) {
+        return *error;
+    }
+    if (auto error = checkPngChunks(bytes)) {
         return *error;
     }
     int width = 0;

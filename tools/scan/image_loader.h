@@ -9,7 +9,8 @@
 // than `maxPixels` pixels is refused with its size and the limit in the
 // reason, so a small file that claims a huge image (a decompression bomb)
 // costs nothing. A binary PGM/PPM whose pixel data is shorter than its header
-// promises is refused too (never scanned with made-up pixels).
+// promises is refused too (never scanned with made-up pixels), and so is a
+// PNG with a chunk longer than the rest of the file.
 //
 //   auto loaded = loadImage("a.png");
 //   if (auto* error = std::get_if<TLoadError>(&loaded)) report(error->reason);
