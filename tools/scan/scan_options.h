@@ -39,6 +39,12 @@ struct TScanOptions {
     int32_t repeat = 1;
     // Images with more pixels are refused before decoding.
     int64_t maxPixels = DEFAULT_MAX_PIXELS;
+    // Only the first pass, without the fallback cascade.
+    bool firstPassOnly = false;
+    // Cascade attempts to run (names, in cascade order); empty: all.
+    std::vector<std::string> attempts;
+    // Where to write the debug image of the (single) image scanned.
+    std::optional<std::string> debugImage;
     bool help = false;
     std::vector<std::string> files;
 };
