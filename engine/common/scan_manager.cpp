@@ -4,6 +4,9 @@
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/rgb_luminance_source.h"
+#include "engine/scan/two_dimensional_attempts.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -25,27 +28,34 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
         listFormats->insert(listFormats->begin(), format);
     }
     FMultiFormatReader->setHints(FHints.get());
+
+    const std::vector<TBarcodeFormat> order = TMultiFormatReader::readerOrder(FHints.get());
+    const auto reads = [&](TBarcodeFormat f) { return std::find(order.begin(), order.end(), f) != order.end(); };
+    FTwoDimensionalAttempts =
+        std::make_unique<TTwoDimensionalAttempts>(reads(TBarcodeFormat::QR_CODE), reads(TBarcodeFormat::DATA_MATRIX));
 }
+
+TScanManager::~TScanManager() = default;
 
 std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     // Declared in creation order, so they are destroyed in reverse: binary
     // bitmap, binarizer, inverted source, grey source (also on an exception).
     const std::unique_ptr<TRGBLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
         pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-    {
-        THybridBinarizer binarizer(source.get());
+    THybridBinarizer firstBinarizer(source.get());
+    TBinaryBitmap firstImage(&firstBinarizer);
+    if (auto result = FMultiFormatReader->decode(firstImage, true)) {
+        return result;
+    }
+    if (FEnableInversion) {
+        const std::shared_ptr<TLuminanceSource> inverted = source->invert();
+        THybridBinarizer binarizer(inverted.get());
         TBinaryBitmap image(&binarizer);
         if (auto result = FMultiFormatReader->decode(image, true)) {
             return result;
         }
     }
-    if (!FEnableInversion) {
-        return nullptr;
-    }
-    const std::shared_ptr<TLuminanceSource> inverted = source->invert();
-    THybridBinarizer binarizer(inverted.get());
-    TBinaryBitmap image(&binarizer);
-    return FMultiFormatReader->decode(image, true);
+    return FTwoDimensionalAttempts->tryTwoDimensionalAttempts(*source, firstImage);
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {

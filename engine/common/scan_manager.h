@@ -3,7 +3,9 @@
 // Scan turns a 24-bit frame into grey (TRGBLuminanceSource), binarizes it
 // (THybridBinarizer) and asks one TMultiFormatReader for a result; with
 // ENABLE_INVERSION in the hints it tries the inverted image when the first
-// pass found nothing. The reader list is built once, at construction, from
+// pass found nothing. When the reader list holds QR Code or Data Matrix and
+// nothing was found, the 2-D fallback attempts run (two_dimensional_attempts.h).
+// The reader list is built once, at construction, from
 // `format` and the hints (see multi_format_reader.h); the application creates
 // its scan manager as TScanManager(TBarcodeFormat::CODABAR), which selects the
 // default set of every reader.
@@ -26,6 +28,8 @@
 
 namespace pavonis {
 
+class TTwoDimensionalAttempts;
+
 class TScanManager {
 public:
     // `format` (NONE for none) goes to the front of the POSSIBLE_FORMATS list
@@ -33,6 +37,7 @@ public:
     // std::invalid_argument when POSSIBLE_FORMATS holds something other than
     // a list of formats.
     explicit TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints = nullptr);
+    ~TScanManager();
     TScanManager(const TScanManager&) = delete;
     TScanManager& operator=(const TScanManager&) = delete;
 
@@ -52,6 +57,8 @@ private:
     std::unique_ptr<TDecodeHints> FHints;
     TResultPointCallback FResultPointEvent;
     std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
+    // Further QR Code and Data Matrix tries when the pass above finds nothing.
+    std::unique_ptr<TTwoDimensionalAttempts> FTwoDimensionalAttempts;
 };
 
 } // namespace pavonis
