@@ -112,7 +112,9 @@ bool moduleIsDark(const TBitMatrix& image, const TPerspectiveTransform& transfor
 }
 
 // Share of the timing modules (top row: dark on even columns; right column:
-// dark on every other row from the bottom) that match.
+// dark on every other row from the bottom) that match, together with the
+// quiet zone just outside them, which must be light: without it a smaller
+// grid could match the first modules of a larger symbol's timing patterns.
 float timingScore(const TBitMatrix& image, const TVersion& version, const TFramePoint& topLeft,
                   const TFramePoint& topRight, const TFramePoint& bottomRight, const TFramePoint& bottomLeft) {
     const TPerspectiveTransform transform = gridToImage(version, topLeft, topRight, bottomRight, bottomLeft);
@@ -120,18 +122,22 @@ float timingScore(const TBitMatrix& image, const TVersion& version, const TFrame
     const int32_t rows = version.symbolSizeRows();
     int32_t matches = 0;
     for (int32_t x = 0; x < columns; ++x) {
-        matches += moduleIsDark(image, transform, static_cast<float>(x) + 0.5f, 0.5f) == (x % 2 == 0) ? 1 : 0;
+        const float cx = static_cast<float>(x) + 0.5f;
+        matches += moduleIsDark(image, transform, cx, 0.5f) == (x % 2 == 0) ? 1 : 0;
+        matches += moduleIsDark(image, transform, cx, -0.5f) ? 0 : 1;
     }
     for (int32_t y = 0; y < rows; ++y) {
-        matches += moduleIsDark(image, transform, static_cast<float>(columns) - 0.5f, static_cast<float>(y) + 0.5f) ==
-                           ((rows - 1 - y) % 2 == 0)
+        const float cy = static_cast<float>(y) + 0.5f;
+        matches += moduleIsDark(image, transform, static_cast<float>(columns) - 0.5f, cy) == ((rows - 1 - y) % 2 == 0)
                        ? 1
                        : 0;
+        matches += moduleIsDark(image, transform, static_cast<float>(columns) + 0.5f, cy) ? 0 : 1;
     }
-    return static_cast<float>(matches) / static_cast<float>(rows + columns);
+    return static_cast<float>(matches) / static_cast<float>(2 * (rows + columns));
 }
 
-// Share of all border modules that match: the timing modules and the solid L.
+// Share of all border modules that match: the timing modules with their
+// quiet zone, and the solid L.
 float borderScore(const TBitMatrix& image, const TVersion& version, const TFramePoint& topLeft,
                   const TFramePoint& topRight, const TFramePoint& bottomRight, const TFramePoint& bottomLeft) {
     const TPerspectiveTransform transform = gridToImage(version, topLeft, topRight, bottomRight, bottomLeft);
@@ -145,8 +151,8 @@ float borderScore(const TBitMatrix& image, const TVersion& version, const TFrame
         matches += moduleIsDark(image, transform, 0.5f, static_cast<float>(y) + 0.5f) ? 1 : 0;
     }
     const float timing = timingScore(image, version, topLeft, topRight, bottomRight, bottomLeft);
-    return (static_cast<float>(matches) + timing * static_cast<float>(rows + columns)) /
-           static_cast<float>(2 * (rows + columns));
+    return (static_cast<float>(matches) + timing * static_cast<float>(2 * (rows + columns))) /
+           static_cast<float>(3 * (rows + columns));
 }
 
 struct TEdgeFit {
@@ -516,6 +522,7 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
     for (int32_t k = 0; k < 4; ++k) {
         const TFramePoint& cornerBL = corners[static_cast<size_t>(k)];
         const TFramePoint& cornerTL = corners[static_cast<size_t>((k + 1) % 4)];
+        const TFramePoint& cornerTR = corners[static_cast<size_t>((k + 2) % 4)];
         const TFramePoint& cornerBR = corners[static_cast<size_t>((k + 3) % 4)];
         const std::optional<TEdgeFit> left = fitEdge(image, cornerBL, cornerTL, maxDepth, FOffsets, FSorted);
         if (!left || left->Coverage < MIN_EDGE_COVERAGE) {
@@ -555,20 +562,35 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
                                     (bottomRight.Y - bottomLeft->Y) / static_cast<float>(columns)};
             const TFramePoint unitY{(topLeft.X - bottomLeft->X) / static_cast<float>(rows),
                                     (topLeft.Y - bottomLeft->Y) / static_cast<float>(rows)};
-            TFramePoint topRight{topLeft.X + bottomRight.X - bottomLeft->X, topLeft.Y + bottomRight.Y - bottomLeft->Y};
+            // Two guesses for the free corner: the parallelogram's fourth
+            // corner (right for a flat symbol) and the hull's own corner (right
+            // when the timing modules there touch the rest of the symbol).
+            TFramePoint topRight = cornerTR;
             float score = -1;
-            for (const float step : {1.0f, 0.25f}) {
-                const TFramePoint centre = topRight;
-                for (int32_t i = -4; i <= 4; ++i) {
-                    for (int32_t j = -4; j <= 4; ++j) {
-                        const TFramePoint trial{centre.X + step * (static_cast<float>(i) * unitX.X + static_cast<float>(j) * unitY.X),
-                                                centre.Y + step * (static_cast<float>(i) * unitX.Y + static_cast<float>(j) * unitY.Y)};
-                        const float trialScore = timingScore(image, version, topLeft, trial, bottomRight, *bottomLeft);
-                        if (trialScore > score) {
-                            score = trialScore;
-                            topRight = trial;
+            for (const TFramePoint& guess :
+                 {TFramePoint{topLeft.X + bottomRight.X - bottomLeft->X, topLeft.Y + bottomRight.Y - bottomLeft->Y},
+                  cornerTR}) {
+                TFramePoint centre = guess;
+                float centreScore = -1;
+                for (const auto& [step, reach] : {std::pair{1.0f, 5}, std::pair{0.25f, 3}}) {
+                    const TFramePoint around = centre;
+                    for (int32_t i = -reach; i <= reach; ++i) {
+                        for (int32_t j = -reach; j <= reach; ++j) {
+                            const TFramePoint trial{
+                                around.X + step * (static_cast<float>(i) * unitX.X + static_cast<float>(j) * unitY.X),
+                                around.Y + step * (static_cast<float>(i) * unitX.Y + static_cast<float>(j) * unitY.Y)};
+                            const float trialScore =
+                                timingScore(image, version, topLeft, trial, bottomRight, *bottomLeft);
+                            if (trialScore > centreScore) {
+                                centreScore = trialScore;
+                                centre = trial;
+                            }
                         }
                     }
+                }
+                if (centreScore > score) {
+                    score = centreScore;
+                    topRight = centre;
                 }
             }
             const float border = borderScore(image, version, topLeft, topRight, bottomRight, *bottomLeft);

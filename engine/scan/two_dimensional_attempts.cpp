@@ -6,6 +6,9 @@
 #include "engine/common/hybrid_binarizer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <utility>
 
@@ -89,8 +92,8 @@ bool stretch(const std::vector<uint8_t>& grey, std::vector<uint8_t>& out) {
     for (int64_t seen = 0; high > 0 && seen + histogram[static_cast<size_t>(high)] <= cut; --high) {
         seen += histogram[static_cast<size_t>(high)];
     }
-    if (high - low < 8) {
-        return false;
+    if (high - low < 8 || high - low > 160) {
+        return false; // flat, or contrast enough already
     }
     std::array<uint8_t, 256> map{};
     for (int32_t v = 0; v < 256; ++v) {
@@ -163,8 +166,8 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
     : FReadQRCode(readQRCode), FReadDataMatrix(readDataMatrix) {}
 
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
-    static const std::vector<std::string> names{"2d-locate", "2d-inverted", "2d-smoothed",
-                                                "2d-stretched", "2d-halved", "2d-doubled"};
+    static const std::vector<std::string> names{"2d-locate",    "2d-inverted", "2d-halved",
+                                                "2d-stretched", "2d-smoothed", "2d-doubled"};
     return names;
 }
 
@@ -173,6 +176,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     const auto give = [&](std::unique_ptr<TReadResult> result, const std::string& attempt, float scale) {
         scalePoints(*result, scale);
         FLastAttempt = attempt;
+        if (std::getenv("DMDBG2")) std::fprintf(stderr, "ATTEMPT %s\n", attempt.c_str());
         stop = sink(std::move(result));
         return stop;
     };
@@ -216,6 +220,13 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         }
         return stop;
     };
+    auto t0 = std::chrono::steady_clock::now();
+    const auto lap = [&](const char* what) {
+        if (!std::getenv("DMDBG2")) return;
+        auto t1 = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "  %s %.2f ms\n", what, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        t0 = t1;
+    };
     const auto readGreyImage = [&](std::vector<uint8_t>& grey, int32_t width, int32_t height,
                                    const std::string& attempt, float scale) {
         TGreySource greySource(std::move(grey), width, height);
@@ -233,41 +244,60 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     if (matrix == nullptr) {
         return;
     }
-    const std::vector<std::string>& names = attemptNames();
-    // The first pass's own matrix: only the locator is new there.
-    if (readImage(firstPass, false, names[0], 1.0f)) {
-        return;
-    }
-    // Light modules on a dark ground.
-    datamatrix::TFrameLocator::invertInto(*matrix, FInverted);
-    {
-        TFixedMatrixBinarizer binarizer(&source, FInverted);
-        TBinaryBitmap image(&binarizer);
-        if (readImage(image, true, names[1], 1.0f)) {
-            return;
-        }
-    }
     const int32_t width = source.Width();
     const int32_t height = source.Height();
     const std::vector<uint8_t>& grey = source.Matrix();
-    smooth(grey, width, height, FWork);
-    if (readGreyImage(FWork, width, height, names[2], 1.0f)) {
-        return;
-    }
-    if (stretch(grey, FWork) && readGreyImage(FWork, width, height, names[3], 1.0f)) {
-        return;
-    }
-    if (width >= 160 && height >= 160) {
-        halve(grey, width, height, FWork);
-        if (readGreyImage(FWork, width / 2, height / 2, names[4], 2.0f)) {
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+
+    using TAttempt = std::function<bool()>;
+    const std::vector<std::pair<std::string, TAttempt>> attempts{
+        // The first pass's own matrix: only the locator is new there.
+        {"2d-locate", [&] { return readImage(firstPass, false, "2d-locate", 1.0f); }},
+        // Light modules on a dark ground: the first pass's matrix inverted.
+        {"2d-inverted",
+         [&] {
+             datamatrix::TFrameLocator::invertInto(*matrix, FInverted);
+             TFixedMatrixBinarizer binarizer(&source, FInverted);
+             TBinaryBitmap image(&binarizer);
+             return readImage(image, true, "2d-inverted", 1.0f);
+         }},
+        // Half the size: large modules, noise and grain average out.
+        {"2d-halved",
+         [&] {
+             if (width < 160 || height < 160) {
+                 return false;
+             }
+             halve(grey, width, height, FWork);
+             return readGreyImage(FWork, width / 2, height / 2, "2d-halved", 2.0f);
+         }},
+        // A dim or washed-out frame, its grey levels stretched.
+        {"2d-stretched",
+         [&] { return stretch(grey, FWork) && readGreyImage(FWork, width, height, "2d-stretched", 1.0f); }},
+        // Noise smoothed away at full size.
+        {"2d-smoothed",
+         [&] {
+             smooth(grey, width, height, FWork);
+             return readGreyImage(FWork, width, height, "2d-smoothed", 1.0f);
+         }},
+        // Small modules: twice the size.
+        {"2d-doubled",
+         [&] {
+             if (pixels > 640 * 480) {
+                 return false;
+             }
+             twice(grey, width, height, FWork);
+             return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
+         }},
+    };
+    const char* only = std::getenv("TWOD_ONLY");
+    for (const auto& [name, attempt] : attempts) {
+        if (only != nullptr && name != only && name != "2d-locate") {
+            continue;
+        }
+        if (attempt()) {
             return;
         }
-    }
-    if (static_cast<int64_t>(width) * height <= 1280 * 720) {
-        twice(grey, width, height, FWork);
-        if (readGreyImage(FWork, 2 * width, 2 * height, names[5], 0.5f)) {
-            return;
-        }
+        lap(name.c_str());
     }
 }
 
