@@ -366,9 +366,8 @@ void TFrameLocator::collectRegions(int32_t imageWidth, int32_t imageHeight) {
         }
     }
     FRegions.resize(static_cast<size_t>(kept));
+    std::sort(FRegions.begin(), FRegions.end(), [](const TRegion& a, const TRegion& b) { return a.Pixels > b.Pixels; });
     if (kept > MAX_REGIONS) {
-        std::partial_sort(FRegions.begin(), FRegions.begin() + MAX_REGIONS, FRegions.end(),
-                          [](const TRegion& a, const TRegion& b) { return a.Pixels > b.Pixels; });
         FRegions.resize(MAX_REGIONS);
     }
 
@@ -393,6 +392,7 @@ void TFrameLocator::collectRegions(int32_t imageWidth, int32_t imageHeight) {
 }
 
 bool TFrameLocator::locate(const TBitMatrix& image, const std::function<bool(const TFrameCandidate&)>& visit) {
+    FBoxes.clear();
     collectRuns(image);
     collectRegions(image.width(), image.height());
     for (const TRegion& region : FRegions) {
@@ -501,6 +501,7 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
     if (quadArea < 0.85f * hullArea) {
         return false; // not a quadrilateral outline
     }
+    FBoxes.push_back({region.Left, region.Top, region.Right, region.Bottom, region.Pixels});
     std::array<float, 4> sides{};
     for (size_t i = 0; i < 4; ++i) {
         sides[i] = length(corners[i], corners[(i + 1) % 4]);

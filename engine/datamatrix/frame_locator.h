@@ -49,6 +49,13 @@ struct TFrameCandidate {
     std::array<TFramePoint, 4> Corners;
 };
 
+// The pixel bounds (inclusive) of a dark region whose outline is a
+// quadrilateral: a 2-D symbol, readable or not.
+struct TFrameBox {
+    int32_t Left, Top, Right, Bottom;
+    int32_t Pixels;
+};
+
 class TFrameLocator {
 public:
     // Limits that keep the search bounded on cluttered frames.
@@ -61,6 +68,10 @@ public:
     // Calls `visit` with each candidate, most promising first within a
     // region, until `visit` answers true; answers whether it did.
     bool locate(const TBitMatrix& image, const std::function<bool(const TFrameCandidate&)>& visit);
+
+    // The regions of the last locate() whose outline was a quadrilateral,
+    // largest first: where a symbol too fine for this image may sit.
+    const std::vector<TFrameBox>& quadrilateralRegions() const { return FBoxes; }
 
     // Writes the inverse of `image` into `inverted` (resized when needed).
     static void invertInto(const TBitMatrix& image, TBitMatrix& inverted);
@@ -95,6 +106,7 @@ private:
     std::vector<TFramePoint> FHull;
     std::vector<float> FOffsets;
     std::vector<float> FSorted;
+    std::vector<TFrameBox> FBoxes;
 };
 
 } // namespace pavonis::datamatrix

@@ -148,14 +148,15 @@ void twice(const std::vector<uint8_t>& grey, int32_t width, int32_t height, std:
     }
 }
 
-void scalePoints(TReadResult& result, float scale) {
-    if (scale == 1.0f) {
+// Maps points of an attempt's image back onto the frame.
+void scalePoints(TReadResult& result, float scale, float offsetX, float offsetY) {
+    if (scale == 1.0f && offsetX == 0 && offsetY == 0) {
         return;
     }
     for (const std::shared_ptr<IResultPoint>& point : result.resultPoints()) {
         if (point) {
-            point->setX(point->x() * scale);
-            point->setY(point->y() * scale);
+            point->setX(point->x() * scale + offsetX);
+            point->setY(point->y() * scale + offsetY);
         }
     }
 }
@@ -166,15 +167,15 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
     : FReadQRCode(readQRCode), FReadDataMatrix(readDataMatrix) {}
 
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
-    static const std::vector<std::string> names{"2d-locate",    "2d-inverted", "2d-halved",
-                                                "2d-stretched", "2d-smoothed", "2d-doubled"};
+    static const std::vector<std::string> names{"2d-locate",   "2d-inverted",        "2d-halved", "2d-stretched",
+                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled"};
     return names;
 }
 
 void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& firstPass, const TSink& sink) {
     bool stop = false;
     const auto give = [&](std::unique_ptr<TReadResult> result, const std::string& attempt, float scale) {
-        scalePoints(*result, scale);
+        scalePoints(*result, scale, FOffsetX, FOffsetY);
         FLastAttempt = attempt;
         if (std::getenv("DMDBG2")) std::fprintf(stderr, "ATTEMPT %s\n", attempt.c_str());
         stop = sink(std::move(result));
@@ -249,10 +250,16 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     const std::vector<uint8_t>& grey = source.Matrix();
     const int64_t pixels = static_cast<int64_t>(width) * height;
 
+    bool stretched = false;
     using TAttempt = std::function<bool()>;
     const std::vector<std::pair<std::string, TAttempt>> attempts{
         // The first pass's own matrix: only the locator is new there.
-        {"2d-locate", [&] { return readImage(firstPass, false, "2d-locate", 1.0f); }},
+        {"2d-locate",
+         [&] {
+             const bool done = readImage(firstPass, false, "2d-locate", 1.0f);
+             FFirstBoxes = FLocator.quadrilateralRegions();
+             return done;
+         }},
         // Light modules on a dark ground: the first pass's matrix inverted.
         {"2d-inverted",
          [&] {
@@ -272,17 +279,80 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
          }},
         // A dim or washed-out frame, its grey levels stretched.
         {"2d-stretched",
-         [&] { return stretch(grey, FWork) && readGreyImage(FWork, width, height, "2d-stretched", 1.0f); }},
-        // Noise smoothed away at full size.
+         [&] {
+             stretched = stretch(grey, FStretched);
+             if (!stretched) {
+                 return false;
+             }
+             const bool done = readGreyImage(FStretched, width, height, "2d-stretched", 1.0f);
+             const std::vector<datamatrix::TFrameBox>& boxes = FLocator.quadrilateralRegions();
+             FFirstBoxes.insert(FFirstBoxes.end(), boxes.begin(), boxes.end());
+             return done;
+         }},
+        // Noise smoothed away at full size, for frames up to 640 x 480: in
+        // larger frames the halved image has already averaged it, at a
+        // quarter of the cost.
         {"2d-smoothed",
          [&] {
+             if (pixels > SMALL_FRAME_PIXELS) {
+                 return false;
+             }
              smooth(grey, width, height, FWork);
              return readGreyImage(FWork, width, height, "2d-smoothed", 1.0f);
          }},
-        // Small modules: twice the size.
+        // Small modules in a larger frame: the quadrilateral dark regions the
+        // locator met on the first pass's matrix, cut out with a margin and
+        // doubled.
+        {"2d-doubled-regions",
+         [&] {
+             if (pixels <= SMALL_FRAME_PIXELS) {
+                 return false; // the whole frame is doubled below
+             }
+             // The boxes met at full size (the first pass's and the stretched
+             // image's).
+             FBoxes = FFirstBoxes;
+             const std::vector<uint8_t>& cropFrom = grey;
+             int64_t budget = MAX_DOUBLED_PIXELS;
+             for (const datamatrix::TFrameBox& box : FBoxes) {
+                 const int32_t side = std::max(box.Right - box.Left, box.Bottom - box.Top) + 1;
+                 const int32_t margin = std::max(8, side / 6);
+                 const int32_t left = std::max(0, box.Left - margin);
+                 const int32_t top = std::max(0, box.Top - margin);
+                 const int32_t right = std::min(width - 1, box.Right + margin);
+                 const int32_t bottom = std::min(height - 1, box.Bottom + margin);
+                 const int32_t cropWidth = right - left + 1;
+                 const int32_t cropHeight = bottom - top + 1;
+                 const int64_t cost = 4 * static_cast<int64_t>(cropWidth) * cropHeight;
+                 if (side > MAX_DOUBLED_SIDE || cost > budget) {
+                     continue;
+                 }
+                 budget -= cost;
+                 FCrop.resize(static_cast<size_t>(cropWidth) * static_cast<size_t>(cropHeight));
+                 for (int32_t y = 0; y < cropHeight; ++y) {
+                     std::copy_n(cropFrom.begin() + static_cast<ptrdiff_t>((top + y) * width + left), cropWidth,
+                                 FCrop.begin() + static_cast<ptrdiff_t>(y * cropWidth));
+                 }
+                 // Stretched on its own: the symbol may be dim in a frame of
+                 // full contrast.
+                 if (stretch(FCrop, FWork)) {
+                     std::swap(FCrop, FWork);
+                 }
+                 twice(FCrop, cropWidth, cropHeight, FWork);
+                 FOffsetX = static_cast<float>(left);
+                 FOffsetY = static_cast<float>(top);
+                 const bool done = readGreyImage(FWork, 2 * cropWidth, 2 * cropHeight, "2d-doubled-regions", 0.5f);
+                 FOffsetX = 0;
+                 FOffsetY = 0;
+                 if (done) {
+                     return true;
+                 }
+             }
+             return false;
+         }},
+        // Small modules: twice the size (whole frames up to 640 x 480).
         {"2d-doubled",
          [&] {
-             if (pixels > 640 * 480) {
+             if (pixels > SMALL_FRAME_PIXELS) {
                  return false;
              }
              twice(grey, width, height, FWork);

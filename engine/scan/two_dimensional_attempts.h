@@ -41,6 +41,13 @@ class TTwoDimensionalAttempts {
 public:
     TTwoDimensionalAttempts(bool readQRCode, bool readDataMatrix);
 
+    // Frames up to this size also get the full-size smoothed and doubled attempts.
+    static constexpr int64_t SMALL_FRAME_PIXELS = 640 * 480;
+    // In larger frames, regions up to this side are doubled, up to this many
+    // doubled pixels per frame.
+    static constexpr int32_t MAX_DOUBLED_SIDE = 400;
+    static constexpr int64_t MAX_DOUBLED_PIXELS = 1000 * 1000;
+
     // The first symbol any attempt reads, or nullptr. `firstPass` is the
     // first pass's binary image of `source` (its black matrix is reused).
     std::unique_ptr<TReadResult> tryTwoDimensionalAttempts(TLuminanceSource& source, TBinaryBitmap& firstPass);
@@ -69,6 +76,12 @@ private:
     datamatrix::TFrameLocator FLocator;
     TBitMatrix FInverted{1, 1};
     std::vector<uint8_t> FWork;
+    std::vector<uint8_t> FCrop;
+    std::vector<uint8_t> FStretched;
+    std::vector<datamatrix::TFrameBox> FFirstBoxes;
+    std::vector<datamatrix::TFrameBox> FBoxes;
+    float FOffsetX = 0; // where the image being read sits in the frame
+    float FOffsetY = 0;
     std::string FLastAttempt;
 };
 
