@@ -4,6 +4,7 @@
 
 #include "engine/common/barcode_format.h"
 #include "engine/common/hybrid_binarizer.h"
+#include "engine/qrcode/corner_search.h"
 
 #include <algorithm>
 #include <chrono>
@@ -191,6 +192,13 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         }
         if (readers && FReadQRCode) {
             if (auto result = FQRReader.decode(image, nullptr)) {
+                if (give(std::move(result), attempt, scale)) {
+                    return true;
+                }
+            }
+        }
+        if (FReadQRCode) {
+            if (auto result = qrcode::readWithCornerSearch(*matrix, FQRDecoder)) {
                 if (give(std::move(result), attempt, scale)) {
                     return true;
                 }

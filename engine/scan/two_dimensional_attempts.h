@@ -71,6 +71,7 @@ private:
     bool FReadQRCode;
     bool FReadDataMatrix;
     TQRCodeReader FQRReader{true};
+    TQRDecoder FQRDecoder;
     datamatrix::TDataMatrixReader FDataMatrixReader{true};
     datamatrix::TDataMatrixDecoder FDataMatrixDecoder;
     datamatrix::TFrameLocator FLocator;
