@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <cstdio>
-#include <cstdlib>
 
 namespace pavonis::datamatrix {
 
@@ -403,11 +401,8 @@ bool TFrameLocator::locate(const TBitMatrix& image, const std::function<bool(con
     return false;
 }
 
-static bool dbg() { static bool d = std::getenv("DMDBG") != nullptr; return d; }
-#define DBG(...) do { if (dbg()) std::fprintf(stderr, __VA_ARGS__); } while (0)
 bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region,
                                   const std::function<bool(const TFrameCandidate&)>& visit) {
-    DBG("region %d,%d-%d,%d px %d\n", region.Left, region.Top, region.Right, region.Bottom, region.Pixels);
     // 1. The convex hull of the region's pixel squares, from each row's extent.
     FPoints.clear();
     for (int32_t k = 0; k < region.RunCount;) {
@@ -448,7 +443,6 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
         FHull[hullSize++] = FPoints[i];
     }
     --hullSize; // the last point repeats the first
-    DBG("  hull %zu\n", hullSize);
     if (hullSize < 4 || hullSize > 2000) {
         return false;
     }
@@ -496,8 +490,6 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
         std::swap(corners[1], corners[3]);
     }
     const float quadArea = signedArea(corners.data(), 4) / 2;
-    DBG("  hullArea %.0f quadArea %.0f fill %.2f  quad %.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f\n", hullArea, quadArea, region.Pixels / hullArea, corners[0].X, corners[0].Y, corners[1].X, corners[1].Y, corners[2].X, corners[2].Y, corners[3].X, corners[3].Y);
-    if (dbg()) for (size_t i = 0; i < hullSize; ++i) DBG("   h %.0f,%.0f\n", FHull[i].X, FHull[i].Y);
     if (quadArea < 0.85f * hullArea) {
         return false; // not a quadrilateral outline
     }
@@ -542,7 +534,6 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
         const float module = (left->Module + bottom->Module) / 2;
         const float across = length(*bottomLeft, bottomRight);
         const float down = length(*bottomLeft, topLeft);
-        DBG("  L at %d: module %.2f across %.1f down %.1f cov %.2f %.2f\n", k, module, across, down, left->Coverage, bottom->Coverage);
         if (module < 0.8f) {
             continue;
         }
@@ -608,7 +599,6 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
         if (layout.Version == nullptr) {
             break;
         }
-        DBG("  layout %dx%d score %.2f\n", layout.Version->symbolSizeColumns(), layout.Version->symbolSizeRows(), layout.Score);
         const TFramePoint& bottomLeft = layout.BottomLeftCorner;
         const TFramePoint& topLeft = layout.TopLeft;
         const TFramePoint& topRight = layout.TopRight;

@@ -7,9 +7,6 @@
 #include "engine/qrcode/corner_search.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <utility>
 
@@ -178,7 +175,6 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     const auto give = [&](std::unique_ptr<TReadResult> result, const std::string& attempt, float scale) {
         scalePoints(*result, scale, FOffsetX, FOffsetY);
         FLastAttempt = attempt;
-        if (std::getenv("DMDBG2")) std::fprintf(stderr, "ATTEMPT %s\n", attempt.c_str());
         stop = sink(std::move(result));
         return stop;
     };
@@ -229,13 +225,6 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         }
         return stop;
     };
-    auto t0 = std::chrono::steady_clock::now();
-    const auto lap = [&](const char* what) {
-        if (!std::getenv("DMDBG2")) return;
-        auto t1 = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "  %s %.2f ms\n", what, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        t0 = t1;
-    };
     const auto readGreyImage = [&](std::vector<uint8_t>& grey, int32_t width, int32_t height,
                                    const std::string& attempt, float scale) {
         TGreySource greySource(std::move(grey), width, height);
@@ -258,7 +247,6 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     const std::vector<uint8_t>& grey = source.Matrix();
     const int64_t pixels = static_cast<int64_t>(width) * height;
 
-    bool stretched = false;
     using TAttempt = std::function<bool()>;
     const std::vector<std::pair<std::string, TAttempt>> attempts{
         // The first pass's own matrix: only the locator is new there.
@@ -288,8 +276,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         // A dim or washed-out frame, its grey levels stretched.
         {"2d-stretched",
          [&] {
-             stretched = stretch(grey, FStretched);
-             if (!stretched) {
+             if (!stretch(grey, FStretched)) {
                  return false;
              }
              const bool done = readGreyImage(FStretched, width, height, "2d-stretched", 1.0f);
@@ -319,7 +306,6 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
              // The boxes met at full size (the first pass's and the stretched
              // image's).
              FBoxes = FFirstBoxes;
-             const std::vector<uint8_t>& cropFrom = grey;
              int64_t budget = MAX_DOUBLED_PIXELS;
              for (const datamatrix::TFrameBox& box : FBoxes) {
                  const int32_t side = std::max(box.Right - box.Left, box.Bottom - box.Top) + 1;
@@ -337,7 +323,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
                  budget -= cost;
                  FCrop.resize(static_cast<size_t>(cropWidth) * static_cast<size_t>(cropHeight));
                  for (int32_t y = 0; y < cropHeight; ++y) {
-                     std::copy_n(cropFrom.begin() + static_cast<ptrdiff_t>((top + y) * width + left), cropWidth,
+                     std::copy_n(grey.begin() + static_cast<ptrdiff_t>((top + y) * width + left), cropWidth,
                                  FCrop.begin() + static_cast<ptrdiff_t>(y * cropWidth));
                  }
                  // Stretched on its own: the symbol may be dim in a frame of
@@ -367,15 +353,10 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
              return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
          }},
     };
-    const char* only = std::getenv("TWOD_ONLY");
     for (const auto& [name, attempt] : attempts) {
-        if (only != nullptr && name != only && name != "2d-locate") {
-            continue;
-        }
         if (attempt()) {
             return;
         }
-        lap(name.c_str());
     }
 }
 
