@@ -447,6 +447,7 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
         return false;
     }
     const float hullArea = std::fabs(signedArea(FHull.data(), hullSize)) / 2;
+    // A symbol's data region holds both colours: a nearly solid region is a blob.
     if (hullArea <= 0 || static_cast<float>(region.Pixels) > 0.97f * hullArea ||
         static_cast<float>(region.Pixels) < 0.25f * hullArea) {
         return false;
@@ -525,6 +526,13 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
         if (!bottom || bottom->Coverage < MIN_EDGE_COVERAGE) {
             continue;
         }
+        // The other two sides are dashed (timing) or cut short at the free
+        // corner; when both are solid as well, this is a filled shape.
+        const std::optional<TEdgeFit> top = fitEdge(image, cornerTL, cornerTR, maxDepth, FOffsets, FSorted);
+        const std::optional<TEdgeFit> right = fitEdge(image, cornerTR, cornerBR, maxDepth, FOffsets, FSorted);
+        if (top && right && top->Coverage >= SOLID_EDGE_COVERAGE && right->Coverage >= SOLID_EDGE_COVERAGE) {
+            continue;
+        }
         const std::optional<TFramePoint> bottomLeft = intersect(bottom->Line, left->Line);
         if (!bottomLeft || length(*bottomLeft, cornerBL) > 0.2f * shortest) {
             continue;
@@ -546,8 +554,8 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
             const int32_t rows = version.symbolSizeRows();
             const float columnModules = across / module;
             const float rowModules = down / module;
-            if (static_cast<float>(columns) < 0.65f * columnModules || static_cast<float>(columns) > 1.5f * columnModules ||
-                static_cast<float>(rows) < 0.65f * rowModules || static_cast<float>(rows) > 1.5f * rowModules) {
+            if (static_cast<float>(columns) < 0.5f * columnModules || static_cast<float>(columns) > 2.0f * columnModules ||
+                static_cast<float>(rows) < 0.5f * rowModules || static_cast<float>(rows) > 2.0f * rowModules) {
                 continue;
             }
             const TFramePoint unitX{(bottomRight.X - bottomLeft->X) / static_cast<float>(columns),
@@ -559,25 +567,54 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
             // when the timing modules there touch the rest of the symbol).
             TFramePoint topRight = cornerTR;
             float score = -1;
-            for (const TFramePoint& guess :
-                 {TFramePoint{topLeft.X + bottomRight.X - bottomLeft->X, topLeft.Y + bottomRight.Y - bottomLeft->Y},
-                  cornerTR}) {
+            const TFramePoint parallelogram{topLeft.X + bottomRight.X - bottomLeft->X,
+                                            topLeft.Y + bottomRight.Y - bottomLeft->Y};
+            // One search when the two guesses lie within two modules of each other.
+            const bool apart = length(parallelogram, cornerTR) > 2 * std::hypot(unitX.X, unitX.Y);
+            const std::array<TFramePoint, 2> guesses{parallelogram, cornerTR};
+            for (size_t g = 0; g < (apart ? 2u : 1u); ++g) {
+                const TFramePoint& guess = guesses[g];
                 TFramePoint centre = guess;
                 float centreScore = -1;
+                // Equal scores form a plateau: the whole-module search keeps
+                // the one nearest the guess, the fine search their mean.
                 for (const auto& [step, reach] : {std::pair{1.0f, 5}, std::pair{0.25f, 3}}) {
                     const TFramePoint around = centre;
-                    for (int32_t i = -reach; i <= reach; ++i) {
-                        for (int32_t j = -reach; j <= reach; ++j) {
-                            const TFramePoint trial{
-                                around.X + step * (static_cast<float>(i) * unitX.X + static_cast<float>(j) * unitY.X),
-                                around.Y + step * (static_cast<float>(i) * unitX.Y + static_cast<float>(j) * unitY.Y)};
-                            const float trialScore =
-                                timingScore(image, version, topLeft, trial, bottomRight, *bottomLeft);
-                            if (trialScore > centreScore) {
-                                centreScore = trialScore;
-                                centre = trial;
+                    const bool fine = step < 1.0f;
+                    float sumX = 0;
+                    float sumY = 0;
+                    int32_t ties = 0;
+                    for (int32_t ring = 0; ring <= 2 * reach; ++ring) {
+                        for (int32_t i = -reach; i <= reach; ++i) {
+                            const int32_t rest = ring - std::abs(i);
+                            if (rest < 0 || rest > reach) {
+                                continue;
+                            }
+                            for (const int32_t j : {-rest, rest}) {
+                                const TFramePoint trial{
+                                    around.X + step * (static_cast<float>(i) * unitX.X + static_cast<float>(j) * unitY.X),
+                                    around.Y + step * (static_cast<float>(i) * unitX.Y + static_cast<float>(j) * unitY.Y)};
+                                const float trialScore =
+                                    timingScore(image, version, topLeft, trial, bottomRight, *bottomLeft);
+                                if (trialScore > centreScore) {
+                                    centreScore = trialScore;
+                                    centre = trial;
+                                    sumX = trial.X;
+                                    sumY = trial.Y;
+                                    ties = 1;
+                                } else if (fine && trialScore == centreScore) {
+                                    sumX += trial.X;
+                                    sumY += trial.Y;
+                                    ++ties;
+                                }
+                                if (rest == 0) {
+                                    break; // j = 0 once
+                                }
                             }
                         }
+                    }
+                    if (fine && ties > 1) {
+                        centre = {sumX / static_cast<float>(ties), sumY / static_cast<float>(ties)};
                     }
                 }
                 if (centreScore > score) {

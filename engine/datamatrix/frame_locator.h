@@ -64,6 +64,7 @@ public:
     static constexpr int32_t LAYOUTS_PER_REGION = 2;      // best layouts sampled per region
     static constexpr float MIN_BORDER_SCORE = 0.8f;       // share of border modules that must match
     static constexpr float MIN_EDGE_COVERAGE = 0.75f;     // share of an L side that must be straight and dark
+    static constexpr float SOLID_EDGE_COVERAGE = 0.9f;    // a side this straight and dark is no timing side
 
     // Calls `visit` with each candidate, most promising first within a
     // region, until `visit` answers true; answers whether it did.
