@@ -3,7 +3,7 @@
 // Data Matrix, and for the application's default set. Frames: the corpus's
 // symbol-free 1280 x 720 frames (PAVONIS_CORPUS moves the corpus) and one
 // synthetic cluttered frame that needs no corpus.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
 #include "tools/scan/image_loader.h"
 

@@ -1,5 +1,5 @@
 // TScanManager: reader setup from the hints, and one scan per frame.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
@@ -7,7 +7,6 @@
 #include "engine/scan/two_dimensional_attempts.h"
 
 #include <algorithm>
-
 #include <stdexcept>
 
 namespace pavonis {
@@ -44,14 +43,14 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
         pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
     THybridBinarizer firstBinarizer(source.get());
     TBinaryBitmap firstImage(&firstBinarizer);
-    if (auto result = FMultiFormatReader->decode(firstImage, true)) {
+    if (auto result = FMultiFormatReader->decode(firstImage)) {
         return result;
     }
     if (FEnableInversion) {
         const std::shared_ptr<TLuminanceSource> inverted = source->invert();
         THybridBinarizer binarizer(inverted.get());
         TBinaryBitmap image(&binarizer);
-        if (auto result = FMultiFormatReader->decode(image, true)) {
+        if (auto result = FMultiFormatReader->decode(image)) {
             return result;
         }
     }

@@ -4,9 +4,9 @@
 // without a symbol that must stay without a result.
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
-#include "engine/common/multi_format_reader.h"
+#include "engine/scan/multi_format_reader.h"
 #include "engine/common/rgb_luminance_source.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "engine/scan/two_dimensional_attempts.h"
 #include "support/matrix_symbol.h"
 
@@ -94,7 +94,7 @@ std::unique_ptr<TReadResult> firstPass(const TBitmap& frame, F format) {
     const auto source = TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height());
     THybridBinarizer binarizer(source.get());
     TBinaryBitmap image(&binarizer);
-    return reader.decode(image, true);
+    return reader.decode(image);
 }
 
 struct TCase {
