@@ -300,7 +300,9 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         // doubled.
         {"2d-doubled-regions",
          [&] {
-             if (pixels <= SMALL_FRAME_PIXELS) {
+             // Only QR Codes have gained from it on the corpus (a Data
+             // Matrix's locator works at two pixels a module already).
+             if (pixels <= SMALL_FRAME_PIXELS || !FReadQRCode) {
                  return false; // the whole frame is doubled below
              }
              // The boxes met at full size (the first pass's and the stretched
