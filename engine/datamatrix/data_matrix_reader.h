@@ -42,7 +42,7 @@ private:
 
     bool FRequireCorrectionMargin;
     TDataMatrixDecoder decoder;
-    const TResultPoints NO_POINTS;
+    const TResultPoints NO_POINTS{};
 };
 
 } // namespace pavonis::datamatrix
