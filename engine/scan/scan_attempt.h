@@ -30,6 +30,7 @@
 #include "engine/linear/one_d_reader.h"
 #include "engine/scan/frame_buffers.h"
 #include "engine/scan/multi_format_reader.h"
+#include "engine/scan/two_dimensional_attempts.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,7 @@ struct TScanTrace {
 struct TScanWork {
     TFrameBuffers buffers;
     TGreyRowScanner greyRows;
+    std::unique_ptr<TTwoDimensionalAttempts> twoDimensional; // made on first use
 };
 
 // One frame as the attempts see it.
@@ -88,6 +90,7 @@ std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame);
 std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
+std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame);
 
 // Records what the first pass saw (its black matrix and rows) in `trace`.
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);
