@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
 
     const auto total = static_cast<int32_t>(options.files.size());
     TProgressLine progress(total >= LONG_BATCH && isatty(STDERR_FILENO) == 1);

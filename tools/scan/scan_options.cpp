@@ -1,6 +1,8 @@
 // Parsing of pavonis-scan's command line.
 #include "tools/scan/scan_options.h"
 
+#include "pavonis/version.h"
+
 #include <charconv>
 
 namespace pavonis::scan {
@@ -23,6 +25,7 @@ constexpr std::string_view usage =
     "  --json                one JSON object per line\n"
     "  --jobs N              decode files on N threads (default: number of cores)\n"
     "  --repeat N            decode each image N times and report the fastest\n"
+    "  --version             show the version\n"
     "  -h, --help            show this text\n"
     "\n"
     "Plain output: FILE: FORMAT: text. Exit status: 0 every image gave a result,\n"
@@ -57,6 +60,10 @@ std::variant<std::vector<TBarcodeFormat>, TUsageError> parseFormats(std::string_
 
 std::string_view usageText() {
     return usage;
+}
+
+std::string versionText() {
+    return std::string("pavonis-scan ") + PAVONIS_VERSION + "\n";
 }
 
 std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::string_view> arguments) {
@@ -101,6 +108,8 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
         std::optional<TUsageError> error;
         if (name == "-h" || name == "--help") {
             error = flag(options.help);
+        } else if (name == "--version") {
+            error = flag(options.version);
         } else if (name == "--try-harder") {
             error = flag(options.tryHarder);
         } else if (name == "--pure") {
@@ -147,7 +156,7 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
             return *error;
         }
     }
-    if (!options.help && options.files.empty()) {
+    if (!options.help && !options.version && options.files.empty()) {
         return TUsageError{"no image given"};
     }
     return options;

@@ -37,6 +37,7 @@ struct TScanOptions {
     // Scans per image; the fastest is reported.
     int32_t repeat = 1;
     bool help = false;
+    bool version = false;
     std::vector<std::string> files;
 };
 
@@ -52,5 +53,8 @@ TDecodeHints hintsFor(const TScanOptions& options);
 
 // The --help text.
 std::string_view usageText();
+
+// The --version line: "pavonis-scan VERSION" and a line break.
+std::string versionText();
 
 } // namespace pavonis::scan
