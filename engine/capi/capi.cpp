@@ -69,6 +69,8 @@ int32_t bytesPerPixel(pavonis_pixel_format format) {
     case PAVONIS_PIXELS_BGR:
     case PAVONIS_PIXELS_RGB:
         return 3;
+    case PAVONIS_PIXELS_ENUM_MAX:
+        break;
     }
     return 0;
 }
@@ -110,6 +112,8 @@ const char* pavonis_status_message(pavonis_status status) {
         return "out of memory";
     case PAVONIS_ERROR_INTERNAL:
         return "internal error in the recognition engine";
+    case PAVONIS_STATUS_ENUM_MAX:
+        break;
     }
     return "unknown status code";
 }

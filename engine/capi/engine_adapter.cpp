@@ -126,6 +126,8 @@ void fillFrame(const TImageView& image, TBitmap& frame) {
                 out[3 * x + 2] = in[3 * x];
             }
             break;
+        case PAVONIS_PIXELS_ENUM_MAX:
+            break;
         }
     }
 }

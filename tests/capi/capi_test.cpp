@@ -8,6 +8,7 @@
 #include "engine/common/result_metadata.h"
 #include "engine/common/scan_manager.h"
 #include "engine/common/utf8.h"
+#include "support/row_fixture.h"
 #include "support/zint_render.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ struct TFormatCase {
     int symbology;
     const char* data;
     const char* expectedText;
+    int32_t pixelsPerModule = 2;
 };
 
 const TFormatCase formatCases[] = {
@@ -105,14 +107,15 @@ const TFormatCase formatCases[] = {
     {PAVONIS_FORMAT_UPC_A, TBarcodeFormat::UPC_A, BARCODE_UPCA_CHK, "036000291452", "036000291452"},
     {PAVONIS_FORMAT_UPC_E, TBarcodeFormat::UPC_E, BARCODE_UPCE_CHK, "01234565", "01234565"},
     {PAVONIS_FORMAT_QR_CODE, TBarcodeFormat::QR_CODE, BARCODE_QRCODE, "Pavonis QR \xC3\xA9", "Pavonis QR \xC3\xA9"},
-    {PAVONIS_FORMAT_DATA_MATRIX, TBarcodeFormat::DATA_MATRIX, BARCODE_DATAMATRIX, "Pavonis DM", "Pavonis DM"},
+    {PAVONIS_FORMAT_DATA_MATRIX, TBarcodeFormat::DATA_MATRIX, BARCODE_DATAMATRIX, "Pavonis DM", "Pavonis DM", 4},
 };
 
 TEST(CApi, EveryFormatGivesWhatTheEngineGives) {
     uint32_t seen = 0;
     for (const auto& testCase : formatCases) {
         SCOPED_TRACE(testCase.data);
-        const TBitmap frame = test::renderZint(testCase.symbology, testCase.data);
+        const TBitmap frame =
+            test::renderZint(testCase.symbology, testCase.data, {.pixelsPerModule = testCase.pixelsPerModule});
         const auto scanner = makeScanner(testCase.format);
         const auto result = scan(scanner.get(), bufferOf(frame, PAVONIS_PIXELS_BGR));
         ASSERT_NE(result, nullptr);
@@ -216,14 +219,14 @@ TEST(CApi, FormatsAndOptionsReachTheEngine) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(text(found.get()), "formats");
 
-    // Code 39 with its check character ("ABC" + 'W'): kept without the option,
-    // checked and removed with it.
+    // Code 39 with its check character ("ABC" + 'X', (10 + 11 + 12) mod 43 =
+    // 33): kept without the option, checked and removed with it.
     const TBuffer code39 = bufferOf(test::renderZint(BARCODE_CODE39, "ABC", {.option2 = 1}), PAVONIS_PIXELS_GREY);
     struct TCase {
         uint32_t options;
         const char* expected;
     };
-    for (const TCase& testCase : {TCase{0, "ABCW"}, TCase{PAVONIS_OPTION_CODE39_CHECK_DIGIT, "ABC"}}) {
+    for (const TCase& testCase : {TCase{0, "ABCX"}, TCase{PAVONIS_OPTION_CODE39_CHECK_DIGIT, "ABC"}}) {
         const auto result = scan(makeScanner(PAVONIS_FORMAT_CODE_39, testCase.options).get(), code39);
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(text(result.get()), testCase.expected);
@@ -251,29 +254,48 @@ TEST(CApi, MetadataOfEachKind) {
     EXPECT_EQ(joined, data);
     EXPECT_EQ(pavonis_result_find_metadata(qr.get(), PAVONIS_METADATA_ISSUE_NUMBER), nullptr);
 
-    // EAN-13 with a two-digit add-on: orientation (integer), the add-on and
-    // its issue number (texts), in key order.
+    // EAN-13 with a two-digit add-on: the add-on and its issue number
+    // (texts), in key order.
     const auto ean = scan(makeScanner(PAVONIS_FORMAT_EAN_13).get(),
                           bufferOf(test::renderZint(BARCODE_EANX_CHK, "4006381333931+12"), PAVONIS_PIXELS_GREY));
     ASSERT_NE(ean, nullptr);
     EXPECT_EQ(text(ean.get()), "4006381333931");
     size_t count = 0;
     const pavonis_metadata* entries = pavonis_result_metadata(ean.get(), &count);
-    ASSERT_GE(count, 3u);
+    ASSERT_GE(count, 2u);
     for (size_t i = 1; i < count; ++i) {
         EXPECT_LT(entries[i - 1].key, entries[i].key);
     }
-    const pavonis_metadata* orientation = pavonis_result_find_metadata(ean.get(), PAVONIS_METADATA_ORIENTATION);
-    ASSERT_NE(orientation, nullptr);
-    EXPECT_EQ(orientation->kind, PAVONIS_METADATA_INTEGER);
-    EXPECT_EQ(orientation->integer, 0);
-    EXPECT_EQ(orientation->text, nullptr);
     const pavonis_metadata* addOn = pavonis_result_find_metadata(ean.get(), PAVONIS_METADATA_UPC_EAN_EXTENSION);
     ASSERT_NE(addOn, nullptr);
+    EXPECT_EQ(addOn->kind, PAVONIS_METADATA_TEXT);
     EXPECT_EQ(std::string(addOn->text, addOn->text_length), "12");
     const pavonis_metadata* issue = pavonis_result_find_metadata(ean.get(), PAVONIS_METADATA_ISSUE_NUMBER);
     ASSERT_NE(issue, nullptr);
     EXPECT_EQ(std::string(issue->text), "12");
+
+    // A quarter-turned EAN-13: read only when trying harder, with the
+    // orientation (integer) the engine reports.
+    const TBitmap turned = test::turnClockwise(test::renderZint(BARCODE_EANX_CHK, "4006381333931"), 1);
+    EXPECT_EQ(scan(makeScanner(PAVONIS_FORMAT_EAN_13).get(), bufferOf(turned, PAVONIS_PIXELS_GREY)), nullptr);
+    const auto rotated =
+        scan(makeScanner(PAVONIS_FORMAT_EAN_13, PAVONIS_OPTION_TRY_HARDER).get(), bufferOf(turned, PAVONIS_PIXELS_GREY));
+    ASSERT_NE(rotated, nullptr);
+    const pavonis_metadata* orientation = pavonis_result_find_metadata(rotated.get(), PAVONIS_METADATA_ORIENTATION);
+    ASSERT_NE(orientation, nullptr);
+    EXPECT_EQ(orientation->kind, PAVONIS_METADATA_INTEGER);
+    EXPECT_EQ(orientation->text, nullptr);
+    EXPECT_EQ(orientation->segments, nullptr);
+    auto hints = std::make_unique<TDecodeHints>();
+    hints->put(TDecodeHintType::TRY_HARDER);
+    TScanManager engine(TBarcodeFormat::EAN_13, std::move(hints));
+    const auto reference = engine.Scan(turned);
+    ASSERT_NE(reference, nullptr);
+    const auto* referenceOrientation = dynamic_cast<const IIntegerMetadata*>(
+        reference->ResultMetaData()->get(TResultMetadataType::ORIENTATION).get());
+    ASSERT_NE(referenceOrientation, nullptr);
+    EXPECT_EQ(orientation->integer, referenceOrientation->Value());
+    EXPECT_TRUE(orientation->integer == 90 || orientation->integer == 270) << orientation->integer;
 }
 
 TEST(CApi, TextWithANulCharacterKeepsItsLength) {

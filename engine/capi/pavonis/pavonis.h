@@ -72,7 +72,8 @@ typedef enum pavonis_status {
     PAVONIS_ERROR_UNKNOWN_CHARSET = 6,
     PAVONIS_ERROR_OUT_OF_MEMORY = 7,
     /* The engine failed in a way the other codes do not describe. */
-    PAVONIS_ERROR_INTERNAL = 8
+    PAVONIS_ERROR_INTERNAL = 8,
+    PAVONIS_STATUS_ENUM_MAX = 0x7FFFFFFF /* not a status: keeps every int from 0 up in range */
 } pavonis_status;
 
 /* A short English sentence naming the status, for any value (unknown values
@@ -97,7 +98,8 @@ typedef enum pavonis_format {
     PAVONIS_FORMAT_UPC_A = 1 << 6,
     PAVONIS_FORMAT_UPC_E = 1 << 7,
     PAVONIS_FORMAT_QR_CODE = 1 << 8,
-    PAVONIS_FORMAT_DATA_MATRIX = 1 << 9
+    PAVONIS_FORMAT_DATA_MATRIX = 1 << 9,
+    PAVONIS_FORMAT_ENUM_MAX = 0x7FFFFFFF /* not a format: keeps every int from 0 up in range */
 } pavonis_format;
 
 #define PAVONIS_FORMATS_ALL 0x3FFu
@@ -144,7 +146,8 @@ void pavonis_scanner_destroy(pavonis_scanner* scanner);
 typedef enum pavonis_pixel_format {
     PAVONIS_PIXELS_GREY = 1, /* one byte per pixel, 0 black .. 255 white */
     PAVONIS_PIXELS_BGR = 2,  /* three bytes per pixel: blue, green, red */
-    PAVONIS_PIXELS_RGB = 3   /* three bytes per pixel: red, green, blue */
+    PAVONIS_PIXELS_RGB = 3,  /* three bytes per pixel: red, green, blue */
+    PAVONIS_PIXELS_ENUM_MAX = 0x7FFFFFFF /* not a layout: keeps every int from 0 up in range */
 } pavonis_pixel_format;
 
 typedef struct pavonis_result pavonis_result;
@@ -197,7 +200,8 @@ typedef enum pavonis_metadata_key {
     PAVONIS_METADATA_POSSIBLE_COUNTRY = 6,           /* text */
     PAVONIS_METADATA_UPC_EAN_EXTENSION = 7,          /* text: the add-on digits */
     PAVONIS_METADATA_STRUCTURED_APPEND_SEQUENCE = 8, /* integer */
-    PAVONIS_METADATA_STRUCTURED_APPEND_PARITY = 9    /* integer */
+    PAVONIS_METADATA_STRUCTURED_APPEND_PARITY = 9,   /* integer */
+    PAVONIS_METADATA_ENUM_MAX = 0x7FFFFFFF /* not a key: keeps every int from 0 up in range */
 } pavonis_metadata_key;
 
 /* "ORIENTATION", "BYTE_SEGMENTS", ... (the names of pavonis-scan --json);
