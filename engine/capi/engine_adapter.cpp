@@ -8,7 +8,7 @@
 #include "engine/common/decode_hints.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_metadata.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "engine/common/text_conversion.h"
 #include "engine/common/utf8.h"
 
@@ -209,7 +209,7 @@ bool knownCharset(const char* name) {
 }
 
 TEngineScanner::TEngineScanner(uint32_t formats, uint32_t options, const char* charset)
-    : FFrame(std::make_unique<TBitmap>()) {
+    : FLastFoundFirst((options & PAVONIS_OPTION_LAST_FOUND_FIRST) != 0), FFrame(std::make_unique<TBitmap>()) {
     // No formats: as the application creates its scanner (CODABAR, which has
     // no reader, selects the default set of every reader in its order).
     const TBarcodeFormat first = formats == 0 ? TBarcodeFormat::CODABAR : TBarcodeFormat::NONE;
@@ -223,6 +223,9 @@ std::optional<TPlainResult> TEngineScanner::scan(const TImageView& image) {
     const auto result = FScanManager->Scan(*FFrame);
     if (!result) {
         return std::nullopt;
+    }
+    if (FLastFoundFirst) {
+        FScanManager->moveLastFinderToFront();
     }
     return plainResult(*result);
 }

@@ -70,6 +70,7 @@ public:
     std::optional<TPlainResult> scan(const TImageView& image);
 
 private:
+    bool FLastFoundFirst;
     std::unique_ptr<TScanManager> FScanManager;
     // The frame handed to the engine, reused while the size stays the same.
     std::unique_ptr<TBitmap> FFrame;

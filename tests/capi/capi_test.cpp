@@ -6,12 +6,13 @@
 #include "engine/common/barcode_format.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_metadata.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "engine/common/utf8.h"
 #include "support/row_fixture.h"
 #include "support/zint_render.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -230,6 +231,47 @@ TEST(CApi, FormatsAndOptionsReachTheEngine) {
         const auto result = scan(makeScanner(PAVONIS_FORMAT_CODE_39, testCase.options).get(), code39);
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(text(result.get()), testCase.expected);
+    }
+}
+
+// Two frames side by side on a white ground, top-aligned.
+TBitmap sideBySide(const TBitmap& left, const TBitmap& right) {
+    TBitmap frame(left.Width() + right.Width(), std::max(left.Height(), right.Height()));
+    for (int32_t y = 0; y < frame.Height(); ++y) {
+        uint8_t* row = frame.ScanLine(y);
+        std::memset(row, 0xFF, static_cast<size_t>(frame.Stride()));
+        if (y < left.Height()) {
+            std::memcpy(row, left.ScanLine(y), static_cast<size_t>(left.Stride()));
+        }
+        if (y < right.Height()) {
+            std::memcpy(row + left.Stride(), right.ScanLine(y), static_cast<size_t>(right.Stride()));
+        }
+    }
+    return frame;
+}
+
+TEST(CApi, ReaderOrderIsFixedUnlessLastFoundFirst) {
+    // Code 128 comes before QR Code in the reader order: a frame with both
+    // gives Code 128, also right after a QR Code frame, unless the scanner
+    // was asked to try the last finder first.
+    const TBitmap qr = test::renderZint(BARCODE_QRCODE, "first QR", {.pixelsPerModule = 3});
+    const TBitmap both = sideBySide(test::renderZint(BARCODE_CODE128, "then 128", {.height = 60}), qr);
+    struct TCase {
+        uint32_t options;
+        pavonis_format expected;
+    };
+    for (const TCase& testCase : {TCase{0, PAVONIS_FORMAT_CODE_128},
+                                  TCase{PAVONIS_OPTION_LAST_FOUND_FIRST, PAVONIS_FORMAT_QR_CODE}}) {
+        const auto scanner = makeScanner(0, testCase.options);
+        const auto fresh = scan(scanner.get(), bufferOf(both, PAVONIS_PIXELS_BGR));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(pavonis_result_format(fresh.get()), PAVONIS_FORMAT_CODE_128);
+        const auto first = scan(scanner.get(), bufferOf(qr, PAVONIS_PIXELS_BGR));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(text(first.get()), "first QR");
+        const auto next = scan(scanner.get(), bufferOf(both, PAVONIS_PIXELS_BGR));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(pavonis_result_format(next.get()), testCase.expected) << testCase.options;
     }
 }
 

@@ -34,10 +34,11 @@
  * - Threads: a scanner serves one thread at a time; separate scanners share
  *   nothing, so each thread can have its own. A result does not depend on its
  *   scanner and may outlive it.
- * - The scanner keeps state between scans: the reader that found the last
- *   symbol is asked first on the next image, which saves time on a stream of
- *   camera frames. An image with two different symbols may therefore give
- *   either one, depending on what was scanned before.
+ * - Every scan asks the readers in the same fixed order, so a result depends
+ *   only on the image and the scanner's formats and options; with
+ *   PAVONIS_OPTION_LAST_FOUND_FIRST the scanner asks the reader that found the
+ *   last symbol first (faster on a stream of camera frames, but an image with
+ *   two different symbols then gives the one of the previous symbology).
  * - Text is UTF-8 and NUL-terminated; a symbol may itself hold NUL characters,
  *   so ask for the length when that matters.
  */
@@ -125,10 +126,12 @@ typedef enum pavonis_option {
     /* Code 39 in full-ASCII mode. */
     PAVONIS_OPTION_CODE39_EXTENDED = 1 << 4,
     /* Code 128 carries GS1 data. */
-    PAVONIS_OPTION_GS1 = 1 << 5
+    PAVONIS_OPTION_GS1 = 1 << 5,
+    /* After a scan that found a symbol, ask its reader first on later scans. */
+    PAVONIS_OPTION_LAST_FOUND_FIRST = 1 << 6
 } pavonis_option;
 
-#define PAVONIS_OPTIONS_ALL 0x3Fu
+#define PAVONIS_OPTIONS_ALL 0x7Fu
 
 /* Creates a scanner for a set of formats (0: every format, in the order the
  * scanner application uses) with a set of option bits (0: none). `charset`

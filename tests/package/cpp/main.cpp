@@ -1,6 +1,6 @@
 // scan_file IMAGE [EXPECTED]: prints the barcode in an image file; with
 // EXPECTED, exits 0 only when the text is exactly that.
-#include <pavonis/engine/common/scan_manager.h>
+#include <pavonis/engine/scan/scan_manager.h>
 #include <pavonis/engine/common/utf8.h>
 #include <stb_image.h>
 
