@@ -1,9 +1,7 @@
 // Command-line options of the scanner window (see command_line.h).
 #include "app/cycle/command_line.h"
 
-#ifndef PAVONIS_VERSION
-#error "PAVONIS_VERSION must be defined by the build (the project version)"
-#endif
+#include "pavonis/version.h"
 
 namespace pavonis {
 
