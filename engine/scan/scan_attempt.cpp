@@ -5,6 +5,7 @@
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/result_point.h"
+#include "engine/scan/two_dimensional_attempts.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,9 @@
 #include <numbers>
 
 namespace pavonis {
+
+TScanWork::TScanWork() = default;
+TScanWork::~TScanWork() = default;
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "engine/linear/one_d_reader.h"
 #include "engine/scan/frame_buffers.h"
 #include "engine/scan/multi_format_reader.h"
-#include "engine/scan/two_dimensional_attempts.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +39,8 @@
 #include <vector>
 
 namespace pavonis {
+
+class TTwoDimensionalAttempts;
 
 // What the attempt that read (or the last one) saw, for a debug image: its
 // binarized image (0 black, 255 white, 128 for pixels it did not decide;
@@ -56,6 +57,11 @@ struct TScanTrace {
 
 // State the attempts keep between frames.
 struct TScanWork {
+    TScanWork();
+    ~TScanWork(); // where TTwoDimensionalAttempts is complete
+    TScanWork(const TScanWork&) = delete;
+    TScanWork& operator=(const TScanWork&) = delete;
+
     TFrameBuffers buffers;
     TGreyRowScanner greyRows;
     std::unique_ptr<TTwoDimensionalAttempts> twoDimensional; // made on first use
