@@ -214,6 +214,7 @@ TEngineScanner::TEngineScanner(uint32_t formats, uint32_t options, const char* c
     // no reader, selects the default set of every reader in its order).
     const TBarcodeFormat first = formats == 0 ? TBarcodeFormat::CODABAR : TBarcodeFormat::NONE;
     FScanManager = std::make_unique<TScanManager>(first, hintsFor(formats, options, charset));
+    FScanManager->setFirstPassOnly((options & PAVONIS_OPTION_FIRST_PASS_ONLY) != 0);
 }
 
 TEngineScanner::~TEngineScanner() = default;

@@ -210,15 +210,18 @@ TEST(CApi, FormatsAndOptionsReachTheEngine) {
               nullptr);
     EXPECT_NE(scan(makeScanner(0).get(), bufferOf(qr, PAVONIS_PIXELS_GREY)), nullptr);
 
-    // Light on dark: found only with the inversion option.
+    // Light on dark: the first pass alone finds it only with the inversion
+    // option; the fallback attempts find it without.
     TBuffer inverted = bufferOf(qr, PAVONIS_PIXELS_GREY);
     for (auto& byte : inverted.bytes) {
         byte = static_cast<uint8_t>(255 - byte);
     }
-    EXPECT_EQ(scan(makeScanner(PAVONIS_FORMAT_QR_CODE).get(), inverted), nullptr);
-    const auto found = scan(makeScanner(PAVONIS_FORMAT_QR_CODE, PAVONIS_OPTION_INVERT).get(), inverted);
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(text(found.get()), "formats");
+    EXPECT_EQ(scan(makeScanner(PAVONIS_FORMAT_QR_CODE, PAVONIS_OPTION_FIRST_PASS_ONLY).get(), inverted), nullptr);
+    for (const uint32_t options : {static_cast<uint32_t>(PAVONIS_OPTION_FIRST_PASS_ONLY | PAVONIS_OPTION_INVERT), 0u}) {
+        const auto found = scan(makeScanner(PAVONIS_FORMAT_QR_CODE, options).get(), inverted);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(text(found.get()), "formats");
+    }
 
     // Code 39 with its check character ("ABC" + 'X', (10 + 11 + 12) mod 43 =
     // 33): kept without the option, checked and removed with it.

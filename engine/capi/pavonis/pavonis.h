@@ -128,10 +128,14 @@ typedef enum pavonis_option {
     /* Code 128 carries GS1 data. */
     PAVONIS_OPTION_GS1 = 1 << 5,
     /* After a scan that found a symbol, ask its reader first on later scans. */
-    PAVONIS_OPTION_LAST_FOUND_FIRST = 1 << 6
+    PAVONIS_OPTION_LAST_FOUND_FIRST = 1 << 6,
+    /* Only the first pass: none of the fallback attempts (other scales,
+       grey-level rows, inversion, whole-frame 2-D search) that otherwise run
+       when the first pass finds nothing. */
+    PAVONIS_OPTION_FIRST_PASS_ONLY = 1 << 7
 } pavonis_option;
 
-#define PAVONIS_OPTIONS_ALL 0x7Fu
+#define PAVONIS_OPTIONS_ALL 0xFFu
 
 /* Creates a scanner for a set of formats (0: every format, in the order the
  * scanner application uses) with a set of option bits (0: none). `charset`
