@@ -39,7 +39,7 @@ std::shared_ptr<IBitArray> rowOfWidth(std::shared_ptr<IBitArray> row, int32_t si
 
 std::unique_ptr<TReadResult> TGreyRowScanner::scan(const uint8_t* grey, int32_t width, int32_t height,
                                                    std::span<TOneDReader* const> readers,
-                                                   const TDecodeHints* hints) {
+                                                   const TDecodeHints* hints, TWorkBudget* budget) {
     FRows.clear();
     FWeakReads.clear();
     if (width < 3 || height < 1 || readers.empty()) {
@@ -57,6 +57,10 @@ std::unique_ptr<TReadResult> TGreyRowScanner::scan(const uint8_t* grey, int32_t 
         if (!FEdges.readRow(grey, width, height, y, BAND, *FBits) ||
             FEdges.Edges().size() < MIN_SYMBOL_EDGES) {
             continue;
+        }
+        if (budget != nullptr &&
+            !budget->take(static_cast<int64_t>(FEdges.Edges().size()) * static_cast<int64_t>(readers.size()))) {
+            return nullptr;
         }
         for (const bool mirrored : {false, true}) {
             if (mirrored) {

@@ -17,6 +17,7 @@
 #include "engine/common/bit_array.h"
 #include "engine/common/decode_hints.h"
 #include "engine/common/read_result.h"
+#include "engine/common/work_budget.h"
 #include "engine/linear/grey_row_edges.h"
 #include "engine/linear/one_d_reader.h"
 
@@ -32,9 +33,12 @@ public:
     static constexpr int32_t BAND = 3;
 
     // The first symbol the readers find in the width x height grey image (row
-    // after row, no padding), or nullptr.
+    // after row, no padding), or nullptr. With a budget, each row handed to
+    // the readers costs its edge count once per reader, and the scan ends
+    // (nullptr) at the first row the budget refuses.
     std::unique_ptr<TReadResult> scan(const uint8_t* grey, int32_t width, int32_t height,
-                                      std::span<TOneDReader* const> readers, const TDecodeHints* hints);
+                                      std::span<TOneDReader* const> readers, const TDecodeHints* hints,
+                                      TWorkBudget* budget = nullptr);
 
     // The rows visited by the last scan (for a debug view).
     const std::vector<int32_t>& Rows() const { return FRows; }

@@ -24,14 +24,20 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap& image, const TDe
     if (auto result = scanRows(image, hints)) {
         return result;
     }
-    const bool tryHarder = TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER);
-    const bool withoutRotation = TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
-    if (!tryHarder || withoutRotation || !image.RotateSupported()) {
+    if (!wantsRotation(image, hints)) {
         return nullptr;
     }
-
     const std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
-    auto result = scanRows(*rotated, hints);
+    return decodeRotated(*rotated, hints);
+}
+
+bool TOneDReader::wantsRotation(TBinaryBitmap& image, const TDecodeHints* hints) {
+    return TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER) &&
+           !TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported();
+}
+
+std::unique_ptr<TReadResult> TOneDReader::decodeRotated(TBinaryBitmap& rotated, const TDecodeHints* hints) {
+    auto result = scanRows(rotated, hints);
     if (!result) {
         return nullptr;
     }
@@ -51,7 +57,7 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap& image, const TDe
 
     // Rotated pixel (x, y) is original pixel (h - y - 1, x), h being the
     // rotated image's height (the original's width).
-    const auto rotatedHeight = static_cast<float>(rotated->Height());
+    const auto rotatedHeight = static_cast<float>(rotated.Height());
     for (auto& point : result->resultPoints()) {
         if (point) {
             point = TResultPointHelpers::CreateResultPoint(rotatedHeight - point->y() - 1.0f, point->x());

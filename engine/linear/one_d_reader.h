@@ -48,6 +48,17 @@ public:
 
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* hints) override;
     using IReader::decode;
+    // The two halves of decode: the image's rows, and the rows of `rotated`
+    // (the image turned a quarter counter-clockwise, as
+    // TBinaryBitmap::rotateCounterClockwise makes it) with the result's
+    // points and orientation given in the unturned image. Whether the turn
+    // is wanted (TRY_HARDER) is the caller's question.
+    virtual std::unique_ptr<TReadResult> decodeRows(TBinaryBitmap& image, const TDecodeHints* hints) {
+        return scanRows(image, hints);
+    }
+    virtual std::unique_ptr<TReadResult> decodeRotated(TBinaryBitmap& rotated, const TDecodeHints* hints);
+    // Whether decode turns the image when its rows found nothing.
+    static bool wantsRotation(TBinaryBitmap& image, const TDecodeHints* hints);
     void reset() override {}
 
     // The symbol on row `rowNumber` (its pixels in `row`, set bit = black), or

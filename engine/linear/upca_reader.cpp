@@ -25,6 +25,14 @@ std::unique_ptr<TReadResult> TUPCAReader::decode(TBinaryBitmap& image, const TDe
     return toUPCA(ean13Reader.decode(image, hints));
 }
 
+std::unique_ptr<TReadResult> TUPCAReader::decodeRows(TBinaryBitmap& image, const TDecodeHints* hints) {
+    return toUPCA(ean13Reader.decodeRows(image, hints));
+}
+
+std::unique_ptr<TReadResult> TUPCAReader::decodeRotated(TBinaryBitmap& rotated, const TDecodeHints* hints) {
+    return toUPCA(ean13Reader.decodeRotated(rotated, hints));
+}
+
 std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, IBitArray& row,
                                                     const TDecodeHints* hints) {
     return toUPCA(ean13Reader.decodeRow(rowNumber, row, hints));

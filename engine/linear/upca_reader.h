@@ -19,6 +19,8 @@ class TUPCAReader : public TUPCEANReader {
 public:
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* hints) override;
     using TUPCEANReader::decode;
+    std::unique_ptr<TReadResult> decodeRows(TBinaryBitmap& image, const TDecodeHints* hints) override;
+    std::unique_ptr<TReadResult> decodeRotated(TBinaryBitmap& rotated, const TDecodeHints* hints) override;
     std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
                                            const TDecodeHints* hints) override;
     // The row read after a start guard found by the caller.

@@ -107,6 +107,10 @@ void TMultiFormatReader::reset() {
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
+    return decodeEach([&](IReader& reader) { return reader.decode(image, FHints); });
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decodeEach(const TReadOne& read) {
     if (!readers) {
         setHints(FHints);
     }
@@ -114,7 +118,7 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
     for (size_t index = 0; index < readers->size(); ++index) {
         IReader& reader = *(*readers)[index];
         reader.reset();
-        if (auto result = reader.decode(image, FHints)) {
+        if (auto result = read(reader)) {
             FLastFinder = FFormats[index];
             return result;
         }

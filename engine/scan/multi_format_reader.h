@@ -25,6 +25,7 @@
 #include "engine/common/reader.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,11 @@ public:
     // returns the first result (nullptr when none finds a symbol). Before the
     // first setHints the list is built from no hints: the default set.
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image);
+    // The same loop (reset, list order, lastFinder), each reader asked
+    // through `read` instead of its own decode: for callers that hand some
+    // readers shared work (a rotated image made once for all of them).
+    using TReadOne = std::function<std::unique_ptr<TReadResult>(IReader& reader)>;
+    std::unique_ptr<TReadResult> decodeEach(const TReadOne& read);
 
     // Resets every reader in list order.
     void reset();

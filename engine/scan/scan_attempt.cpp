@@ -88,14 +88,86 @@ void downscaleInto(TBaseLuminanceSource& grey, int32_t factor, TBufferLuminanceS
     }
 }
 
+// Edges (colour changes) of a bit row.
+int64_t edgeCount(const IBitArray& row) {
+    const int32_t size = row.Size();
+    int64_t edges = 0;
+    for (int32_t x = row.getNextSet(0); x < size; ++edges) {
+        x = (edges & 1) == 0 ? row.getNextUnset(x) : row.getNextSet(x);
+    }
+    return edges;
+}
+
+// The hybrid binarizer, each row it hands to a row reader counted against the
+// attempt's row work (its edge count per reader that asks); once that is
+// spent, rows come back without contrast (nullptr) and the readers end their
+// scans. The black matrix is the hybrid binarizer's own.
+class TBudgetedBinarizer final : public TBinarizer {
+public:
+    TBudgetedBinarizer(TLuminanceSource* source, TWorkBudget& budget)
+        : TBinarizer(source), FHybrid(source), FBudget(budget),
+          FEdges(static_cast<size_t>(std::max(source->Height(), 0)), -1) {}
+
+    std::shared_ptr<IBitArray> GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) override {
+        if (y < 0 || y >= Height()) {
+            return FHybrid.GetBlackRow(y, std::move(row));
+        }
+        int64_t& edges = FEdges[static_cast<size_t>(y)];
+        if (edges == 0 || (edges > 0 && !FBudget.take(edges))) {
+            return nullptr; // no contrast, or no work left
+        }
+        row = FHybrid.GetBlackRow(y, std::move(row));
+        if (edges < 0) {
+            edges = row ? edgeCount(*row) : 0;
+            if (edges == 0 || !FBudget.take(edges)) {
+                return nullptr;
+            }
+        }
+        return row;
+    }
+    std::shared_ptr<const TBitMatrix> BlackMatrix() override { return FHybrid.BlackMatrix(); }
+    std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const override {
+        return std::make_unique<TBudgetedBinarizer>(source, FBudget);
+    }
+
+private:
+    THybridBinarizer FHybrid;
+    TWorkBudget& FBudget;
+    std::vector<int64_t> FEdges; // per row: -1 not made yet
+};
+
+// A row reader on `image`, and with TRY_HARDER on `rotated`, the image turned
+// a quarter (made on first need, then shared by every reader).
+// Nothing is turned once the row work is spent (no row would be read).
+std::unique_ptr<TReadResult> readRows(TOneDReader& reader, TBinaryBitmap& image,
+                                      std::unique_ptr<TBinaryBitmap>& rotated, const TDecodeHints* hints,
+                                      const TWorkBudget& rowWork) {
+    if (auto result = reader.decodeRows(image, hints)) {
+        return result;
+    }
+    if (!TOneDReader::wantsRotation(image, hints) || rowWork.Refused()) {
+        return nullptr;
+    }
+    if (!rotated) {
+        rotated = image.rotateCounterClockwise();
+    }
+    return reader.decodeRotated(*rotated, hints);
+}
+
 // Every reader on `source` through the hybrid binarizer; points scaled back.
 std::unique_ptr<TReadResult> readSource(TScanFrame& frame, TLuminanceSource& source, int32_t scale) {
     if (source.Width() < 1 || source.Height() < 1) {
         return nullptr;
     }
-    THybridBinarizer binarizer(&source);
+    TBudgetedBinarizer binarizer(&source, frame.work.rowWork);
     TBinaryBitmap image(&binarizer);
-    auto result = frame.readers.decode(image);
+    std::unique_ptr<TBinaryBitmap> rotated;
+    auto result = frame.readers.decodeEach([&](IReader& reader) -> std::unique_ptr<TReadResult> {
+        if (auto* linear = dynamic_cast<TOneDReader*>(&reader)) {
+            return readRows(*linear, image, rotated, frame.hints, frame.work.rowWork);
+        }
+        return reader.decode(image, frame.hints);
+    });
     if (frame.trace != nullptr) {
         traceMatrix(*frame.trace, image, static_cast<float>(scale));
     }
@@ -105,7 +177,28 @@ std::unique_ptr<TReadResult> readSource(TScanFrame& frame, TLuminanceSource& sou
     return result;
 }
 
+// The frame averaged over 2 x 2 pixels, made once per frame into
+// frame.work.half; the caller wraps it for the length of its attempt:
+//   TBufferLuminanceSource half(makeHalf(frame), frame.grey.Width() / 2, frame.grey.Height() / 2);
+//   ...
+//   frame.work.half = half.release();
+std::vector<uint8_t> makeHalf(TScanFrame& frame) {
+    if (!frame.work.halfReady) {
+        TBufferLuminanceSource half(std::move(frame.work.half), frame.grey.Width() / 2, frame.grey.Height() / 2);
+        downscaleInto(frame.grey, 2, half);
+        frame.work.half = half.release();
+        frame.work.halfReady = true;
+    }
+    return std::move(frame.work.half);
+}
+
 std::unique_ptr<TReadResult> readDownscaled(TScanFrame& frame, int32_t factor) {
+    if (factor == 2) {
+        TBufferLuminanceSource half(makeHalf(frame), frame.grey.Width() / 2, frame.grey.Height() / 2);
+        auto result = readSource(frame, half, 2);
+        frame.work.half = half.release();
+        return result;
+    }
     TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / factor,
                                   frame.grey.Height() / factor);
     downscaleInto(frame.grey, factor, scaled);
@@ -142,8 +235,8 @@ std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame) {
 std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
     const std::vector<TOneDReader*> readers = frame.linearReaders();
     const std::vector<uint8_t>& grey = frame.grey.Matrix();
-    auto result =
-        frame.work.greyRows.scan(grey.data(), frame.grey.Width(), frame.grey.Height(), readers, frame.hints);
+    auto result = frame.work.greyRows.scan(grey.data(), frame.grey.Width(), frame.grey.Height(), readers,
+                                           frame.hints, &frame.work.rowWork);
     if (frame.trace != nullptr) {
         TScanTrace& trace = *frame.trace;
         trace.width = frame.grey.Width();
@@ -169,12 +262,10 @@ std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
 
 // The same on the 2 x 2 averaged frame: noise that survives the band of rows.
 std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame) {
-    TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / 2,
-                                  frame.grey.Height() / 2);
-    downscaleInto(frame.grey, 2, scaled);
+    TBufferLuminanceSource scaled(makeHalf(frame), frame.grey.Width() / 2, frame.grey.Height() / 2);
     const std::vector<TOneDReader*> readers = frame.linearReaders();
     auto result = frame.work.greyRows.scan(scaled.Pixels().data(), scaled.Width(), scaled.Height(), readers,
-                                           frame.hints);
+                                           frame.hints, &frame.work.rowWork);
     if (frame.trace != nullptr) {
         frame.trace->width = scaled.Width();
         frame.trace->height = scaled.Height();
@@ -182,7 +273,7 @@ std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame) {
         frame.trace->pixels = scaled.Pixels();
         frame.trace->rows = frame.work.greyRows.Rows();
     }
-    frame.work.buffers.give(TFrameBuffers::SCALED, scaled.release());
+    frame.work.half = scaled.release();
     if (result) {
         scalePoints(*result, 2);
     }
@@ -194,9 +285,7 @@ std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame) {
 // rows (sheared row y, column x is frame row y + slope * (x - width / 2)).
 std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
     constexpr double SLANT_DEGREES = 15.0;
-    TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / 2,
-                                  frame.grey.Height() / 2);
-    downscaleInto(frame.grey, 2, scaled);
+    TBufferLuminanceSource scaled(makeHalf(frame), frame.grey.Width() / 2, frame.grey.Height() / 2);
     const int32_t width = scaled.Width();
     const int32_t height = scaled.Height();
     TBufferLuminanceSource sheared(frame.work.buffers.take(TFrameBuffers::SHEARED), width, height);
@@ -213,7 +302,7 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
                 to[static_cast<size_t>(y * width + x)] = from[static_cast<size_t>(source * width + x)];
             }
         }
-        result = frame.work.greyRows.scan(to.data(), width, height, readers, frame.hints);
+        result = frame.work.greyRows.scan(to.data(), width, height, readers, frame.hints, &frame.work.rowWork);
         if (frame.trace != nullptr) {
             frame.trace->width = width;
             frame.trace->height = height;
@@ -233,7 +322,7 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
         }
     }
     frame.work.buffers.give(TFrameBuffers::SHEARED, sheared.release());
-    frame.work.buffers.give(TFrameBuffers::SCALED, scaled.release());
+    frame.work.half = scaled.release();
     return result;
 }
 
@@ -242,14 +331,15 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
 // have inverted attempts of their own.)
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
     const std::shared_ptr<TLuminanceSource> inverted = frame.grey.invert();
-    THybridBinarizer binarizer(inverted.get());
+    TBudgetedBinarizer binarizer(inverted.get(), frame.work.rowWork);
     TBinaryBitmap image(&binarizer);
     if (frame.trace != nullptr) {
         traceMatrix(*frame.trace, image, 1.0f);
     }
+    std::unique_ptr<TBinaryBitmap> rotated;
     for (TOneDReader* reader : frame.linearReaders()) {
         reader->reset();
-        if (auto result = reader->decode(image, frame.hints)) {
+        if (auto result = readRows(*reader, image, rotated, frame.hints, frame.work.rowWork)) {
             return result;
         }
     }
@@ -269,6 +359,12 @@ std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame) {
         frame.work.twoDimensional = std::make_unique<TTwoDimensionalAttempts>(reads(TBarcodeFormat::QR_CODE),
                                                                               reads(TBarcodeFormat::DATA_MATRIX));
     }
+    if (frame.firstPass != nullptr) {
+        if (frame.trace != nullptr) {
+            traceMatrix(*frame.trace, *frame.firstPass, 1.0f);
+        }
+        return frame.work.twoDimensional->tryTwoDimensionalAttempts(frame.grey, *frame.firstPass);
+    }
     THybridBinarizer binarizer(&frame.grey);
     TBinaryBitmap image(&binarizer);
     if (frame.trace != nullptr) {
@@ -284,15 +380,21 @@ void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace) {
     traceMatrix(trace, image, 1.0f);
 }
 
+// The row work limits: about 1.3 to 1.6 times the most any frame of the
+// test corpus spends in that attempt (544 webcam frames of up to 1920 x 1080,
+// scanned with and without TRY_HARDER; the costliest are noisy 1280 x 720
+// frames), rounded up. No corpus frame reaches them, so they change no
+// result there; a frame busy everywhere stops after about that much work
+// instead of several times it.
 std::span<const TScanAttempt> fallbackAttempts() {
     static constexpr std::array<TScanAttempt, 7> attempts{{
-        {"downscale-2", &readDownscaled2},
-        {"grey-rows", &readGreyRows},
-        {"grey-rows-2", &readGreyRowsDownscaled2},
-        {"downscale-4", &readDownscaled4},
-        {"slanted-rows", &readSlantedGreyRows},
-        {"invert", &readInverted},
-        {"two-dimensional", &readTwoDimensional},
+        {"downscale-2", &readDownscaled2, TAttemptReaders::ANY, 250'000},     // corpus at most 181,888
+        {"grey-rows", &readGreyRows, TAttemptReaders::LINEAR, 600'000},       // 435,896
+        {"grey-rows-2", &readGreyRowsDownscaled2, TAttemptReaders::LINEAR, 150'000}, // 97,440
+        {"downscale-4", &readDownscaled4, TAttemptReaders::ANY, 60'000},      // 38,784
+        {"slanted-rows", &readSlantedGreyRows, TAttemptReaders::LINEAR, 200'000}, // 128,000
+        {"invert", &readInverted, TAttemptReaders::LINEAR, 1'300'000},        // 994,320 (474,368 without TRY_HARDER)
+        {"two-dimensional", &readTwoDimensional, TAttemptReaders::TWO_DIMENSIONAL},
     }};
     return attempts;
 }

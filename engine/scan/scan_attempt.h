@@ -26,6 +26,7 @@
 #include "engine/common/decode_hints.h"
 #include "engine/common/luminance_source.h"
 #include "engine/common/read_result.h"
+#include "engine/common/work_budget.h"
 #include "engine/linear/grey_row_scanner.h"
 #include "engine/linear/one_d_reader.h"
 #include "engine/scan/frame_buffers.h"
@@ -40,6 +41,7 @@
 
 namespace pavonis {
 
+class TBinaryBitmap;
 class TTwoDimensionalAttempts;
 
 // What the attempt that read (or the last one) saw, for a debug image: its
@@ -53,6 +55,15 @@ struct TScanTrace {
     float scale = 1.0f;
     std::vector<uint8_t> pixels;
     std::vector<int32_t> rows;
+
+    // The row work of each cascade attempt the scan ran, in order.
+    struct TAttemptWork {
+        std::string attempt;
+        int64_t rowWork = 0;      // spent (TScanAttempt::rowWorkLimit)
+        int64_t rowWorkLimit = 0;
+        bool bounded = false;     // the limit ended the attempt's search early
+    };
+    std::vector<TAttemptWork> work;
 };
 
 // State the attempts keep between frames.
@@ -65,6 +76,15 @@ struct TScanWork {
     TFrameBuffers buffers;
     TGreyRowScanner greyRows;
     std::unique_ptr<TTwoDimensionalAttempts> twoDimensional; // made on first use
+    // The row work of the attempt running (see the limits in scan_attempt.cpp).
+    TWorkBudget rowWork;
+    // The frame averaged over 2 x 2 pixels, made by the first attempt that
+    // needs it and kept for the others of the same frame.
+    std::vector<uint8_t> half;
+    bool halfReady = false;
+
+    // Forgets what belonged to the last frame.
+    void beginFrame() { halfReady = false; }
 };
 
 // One frame as the attempts see it.
@@ -74,6 +94,7 @@ struct TScanFrame {
     const TDecodeHints* hints;   // the scanner's hints
     TScanWork& work;
     TScanTrace* trace = nullptr; // set when a debug view was asked for
+    TBinaryBitmap* firstPass = nullptr; // the first pass's binary image of `grey` (its matrix is kept)
 
     // The row readers among `readers`, in list order.
     std::vector<TOneDReader*> linearReaders() const;
@@ -81,9 +102,20 @@ struct TScanFrame {
 
 using TScanAttemptFunction = std::unique_ptr<TReadResult> (*)(TScanFrame& frame);
 
+// Which readers an attempt can give a result with: an attempt is skipped
+// when the scanner has none of them.
+enum class TAttemptReaders { ANY, LINEAR, TWO_DIMENSIONAL };
+
 struct TScanAttempt {
     std::string_view name;
     TScanAttemptFunction run;
+    TAttemptReaders readers = TAttemptReaders::ANY;
+    // The row work the attempt may spend (TScanWork::rowWork): edges of the
+    // rows it hands to row readers, counted once per reader that reads the
+    // row, TRY_HARDER's turned rows included. The bound keeps a frame that is
+    // busy everywhere (noise, textiles, tiled patterns) from costing many
+    // times what a frame with a symbol costs; see fallbackAttempts().
+    int64_t rowWorkLimit = TWorkBudget::UNLIMITED;
 };
 
 // The cascade, in the order it runs.

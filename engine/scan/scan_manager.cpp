@@ -4,6 +4,7 @@
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/rgb_luminance_source.h"
+#include "engine/linear/one_d_reader.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,11 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
         listFormats->insert(listFormats->begin(), format);
     }
     FMultiFormatReader->setHints(FHints.get());
+    if (const auto* readers = FMultiFormatReader->Readers()) {
+        for (const auto& reader : *readers) {
+            (dynamic_cast<const TOneDReader*>(reader.get()) != nullptr ? FReadsLinear : FReadsTwoDimensional) = true;
+        }
+    }
     const auto attempts = fallbackAttempts();
     FAttempts.assign(attempts.begin(), attempts.end());
     FWork = std::make_unique<TScanWork>();
@@ -49,11 +55,17 @@ void TScanManager::setAttempts(const std::vector<std::string>& names) {
 
 std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     FLastAttempt.clear();
+    if (FTrace != nullptr) {
+        FTrace->work.clear();
+    }
     // Declared in creation order, so they are destroyed in reverse: binary
     // bitmap, binarizer, inverted source, grey source (also on an exception).
     const std::unique_ptr<TRGBLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
         pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-    auto result = firstPass(*source);
+    // Kept for the cascade: the 2-D attempts reuse its black matrix.
+    THybridBinarizer binarizer(source.get());
+    TBinaryBitmap image(&binarizer);
+    auto result = firstPass(*source, image);
     if (result) {
         FLastAttempt = "first-pass";
         if (FTrace != nullptr) {
@@ -67,12 +79,23 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     if (FFirstPassOnly || source->Width() < 1 || source->Height() < 1) {
         return nullptr;
     }
-    TScanFrame frame{*source, *FMultiFormatReader, FHints.get(), *FWork, FTrace};
+    TScanFrame frame{*source, *FMultiFormatReader, FHints.get(), *FWork, FTrace, &image};
+    FWork->beginFrame();
     for (const TScanAttempt& attempt : FAttempts) {
+        if ((attempt.readers == TAttemptReaders::LINEAR && !FReadsLinear) ||
+            (attempt.readers == TAttemptReaders::TWO_DIMENSIONAL && !FReadsTwoDimensional)) {
+            continue; // nothing it could read was asked for
+        }
         if (FTrace != nullptr) {
             FTrace->attempt = attempt.name;
         }
-        if (auto found = attempt.run(frame)) {
+        FWork->rowWork.reset(attempt.rowWorkLimit);
+        auto found = attempt.run(frame);
+        if (FTrace != nullptr) {
+            FTrace->work.push_back({std::string(attempt.name), FWork->rowWork.Spent(), attempt.rowWorkLimit,
+                                    FWork->rowWork.Refused()});
+        }
+        if (found) {
             FLastAttempt = attempt.name;
             return found;
         }
@@ -80,21 +103,17 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     return nullptr;
 }
 
-std::unique_ptr<TReadResult> TScanManager::firstPass(TRGBLuminanceSource& source) {
-    {
-        THybridBinarizer binarizer(&source);
-        TBinaryBitmap image(&binarizer);
-        if (auto result = FMultiFormatReader->decode(image)) {
-            return result;
-        }
+std::unique_ptr<TReadResult> TScanManager::firstPass(TRGBLuminanceSource& source, TBinaryBitmap& image) {
+    if (auto result = FMultiFormatReader->decode(image)) {
+        return result;
     }
     if (!FEnableInversion) {
         return nullptr;
     }
     const std::shared_ptr<TLuminanceSource> inverted = source.invert();
     THybridBinarizer binarizer(inverted.get());
-    TBinaryBitmap image(&binarizer);
-    return FMultiFormatReader->decode(image);
+    TBinaryBitmap invertedImage(&binarizer);
+    return FMultiFormatReader->decode(invertedImage);
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {

@@ -77,13 +77,16 @@ public:
 
 private:
     // The hybrid binarizer's pass, and with ENABLE_INVERSION the inverted one.
-    std::unique_ptr<TReadResult> firstPass(TRGBLuminanceSource& source);
+    // `image` is the hybrid binarizer's image of `source`.
+    std::unique_ptr<TReadResult> firstPass(TRGBLuminanceSource& source, TBinaryBitmap& image);
 
     bool FEnableInversion = false;
     std::unique_ptr<TDecodeHints> FHints;
     TResultPointCallback FResultPointEvent;
     std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
     bool FFirstPassOnly = false;
+    bool FReadsLinear = false;         // the reader list has a row reader
+    bool FReadsTwoDimensional = false; // ... and a matrix reader
     std::vector<TScanAttempt> FAttempts;
     std::unique_ptr<TScanWork> FWork;
     std::string FLastAttempt;
