@@ -113,16 +113,26 @@ bool moduleIsDark(const TBitMatrix& image, const TPerspectiveTransform& transfor
 // dark on every other row from the bottom) that match, together with the
 // quiet zone just outside them, which must be light: without it a smaller
 // grid could match the first modules of a larger symbol's timing patterns.
-float timingScore(const TBitMatrix& image, const TVersion& version, const TFramePoint& topLeft,
-                  const TFramePoint& topRight, const TFramePoint& bottomRight, const TFramePoint& bottomLeft) {
+//
+// The count of matching modules, out of 2 * (rows + columns); -1 as soon as
+// fewer than `atLeast` can match (the search only wants layouts that can
+// equal or beat its best so far).
+int32_t timingMatches(const TBitMatrix& image, const TVersion& version, const TFramePoint& topLeft,
+                      const TFramePoint& topRight, const TFramePoint& bottomRight, const TFramePoint& bottomLeft,
+                      int32_t atLeast) {
     const TPerspectiveTransform transform = gridToImage(version, topLeft, topRight, bottomRight, bottomLeft);
     const int32_t columns = version.symbolSizeColumns();
     const int32_t rows = version.symbolSizeRows();
     int32_t matches = 0;
+    int32_t left = 2 * (rows + columns); // modules not looked at yet
     for (int32_t x = 0; x < columns; ++x) {
         const float cx = static_cast<float>(x) + 0.5f;
         matches += moduleIsDark(image, transform, cx, 0.5f) == (x % 2 == 0) ? 1 : 0;
         matches += moduleIsDark(image, transform, cx, -0.5f) ? 0 : 1;
+        left -= 2;
+        if (matches + left < atLeast) {
+            return -1;
+        }
     }
     for (int32_t y = 0; y < rows; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
@@ -130,8 +140,19 @@ float timingScore(const TBitMatrix& image, const TVersion& version, const TFrame
                        ? 1
                        : 0;
         matches += moduleIsDark(image, transform, static_cast<float>(columns) + 0.5f, cy) ? 0 : 1;
+        left -= 2;
+        if (matches + left < atLeast) {
+            return -1;
+        }
     }
-    return static_cast<float>(matches) / static_cast<float>(2 * (rows + columns));
+    return matches;
+}
+
+float timingScore(const TBitMatrix& image, const TVersion& version, const TFramePoint& topLeft,
+                  const TFramePoint& topRight, const TFramePoint& bottomRight, const TFramePoint& bottomLeft) {
+    const int32_t matches = timingMatches(image, version, topLeft, topRight, bottomRight, bottomLeft, 0);
+    return static_cast<float>(matches) /
+           static_cast<float>(2 * (version.symbolSizeRows() + version.symbolSizeColumns()));
 }
 
 // Share of all border modules that match: the timing modules with their
@@ -576,6 +597,8 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
                 const TFramePoint& guess = guesses[g];
                 TFramePoint centre = guess;
                 float centreScore = -1;
+                int32_t centreMatches = -1;
+                const int32_t modules = 2 * (rows + columns);
                 // Equal scores form a plateau: the whole-module search keeps
                 // the one nearest the guess, the fine search their mean.
                 for (const auto& [step, reach] : {std::pair{1.0f, 5}, std::pair{0.25f, 3}}) {
@@ -594,10 +617,17 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
                                 const TFramePoint trial{
                                     around.X + step * (static_cast<float>(i) * unitX.X + static_cast<float>(j) * unitY.X),
                                     around.Y + step * (static_cast<float>(i) * unitX.Y + static_cast<float>(j) * unitY.Y)};
+                                // Only a trial that beats the best (in the fine
+                                // search: equals it) is wanted; others stop early.
+                                const int32_t trialMatches = timingMatches(
+                                    image, version, topLeft, trial, bottomRight, *bottomLeft,
+                                    fine ? centreMatches : centreMatches + 1);
                                 const float trialScore =
-                                    timingScore(image, version, topLeft, trial, bottomRight, *bottomLeft);
+                                    trialMatches < 0 ? -2.0f
+                                                     : static_cast<float>(trialMatches) / static_cast<float>(modules);
                                 if (trialScore > centreScore) {
                                     centreScore = trialScore;
+                                    centreMatches = trialMatches;
                                     centre = trial;
                                     sumX = trial.X;
                                     sumY = trial.Y;
