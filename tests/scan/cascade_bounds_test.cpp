@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(FullHd, BusyFrame,
                                            TBusyFrameCase{"grid_try_harder", &fullHdGrid, true},
                                            TBusyFrameCase{"noise", &fullHdNoise, false},
                                            TBusyFrameCase{"noise_try_harder", &fullHdNoise, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TBusyFrameCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(CascadeBounds, AnOrdinaryFrameReachesNoLimit) {
     for (const bool tryHarder : {false, true}) {
