@@ -160,10 +160,8 @@ TPlainResult plainResult(const TReadResult& result) {
     plain.format = toCFormat(result.BarcodeFormat());
     plain.text = toUtf8(result.text());
     plain.rawBytes = result.rawBytes();
-    for (const auto& point : result.resultPoints()) {
-        if (point) {
-            plain.points.push_back({point->x(), point->y()});
-        }
+    for (const TResultPoint& point : result.resultPoints()) {
+        plain.points.push_back({point.x(), point.y()});
     }
     if (const TResultMetaData* metadata = result.ResultMetaData()) {
         metadata->forEach([&](TResultMetadataType type, const std::shared_ptr<IMetaData>& value) {

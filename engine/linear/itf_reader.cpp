@@ -165,8 +165,8 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, IBitArray&
     }
 
     const auto y = static_cast<float>(rowNumber);
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(static_cast<float>(startRange->end), y),
-                         TResultPointHelpers::CreateResultPoint(static_cast<float>(endRange->start), y)};
+    TResultPoints points{TResultPoint(static_cast<float>(startRange->end), y),
+                         TResultPoint(static_cast<float>(endRange->start), y)};
     if (const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints)) {
         (*callback)(points[0]);
         (*callback)(points[1]);

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int32_t ROW_STEP = 5;
 
-std::shared_ptr<IResultPoint> mirroredPoint(const IResultPoint& point, int32_t width) {
-    return TResultPointHelpers::CreateResultPoint(static_cast<float>(width) - point.x() - 1.0f, point.y());
+TResultPoint mirroredPoint(const TResultPoint& point, int32_t width) {
+    return TResultPoint(static_cast<float>(width) - point.x() - 1.0f, point.y());
 }
 
 } // namespace
@@ -53,9 +53,7 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap& image, const TDe
     // rotated image's height (the original's width).
     const auto rotatedHeight = static_cast<float>(rotated->Height());
     for (auto& point : result->resultPoints()) {
-        if (point) {
-            point = TResultPointHelpers::CreateResultPoint(rotatedHeight - point->y() - 1.0f, point->x());
-        }
+        point = TResultPoint(rotatedHeight - point.y() - 1.0f, point.x());
     }
     return result;
 }
@@ -143,9 +141,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
             }
             auto& points = result->resultPoints();
             for (size_t i = 0; i < std::min<size_t>(points.size(), 2); ++i) {
-                if (points[i]) {
-                    points[i] = mirroredPoint(*points[i], width);
-                }
+                points[i] = mirroredPoint(points[i], width);
             }
             return result;
         }
