@@ -74,7 +74,7 @@ std::string describe(const std::unique_ptr<TReadResult>& result, const TScanMana
         line << static_cast<uint32_t>(c) << ",";
     }
     for (const auto& point : result->resultPoints()) {
-        line << " (" << point->x() << " " << point->y() << ")";
+        line << " (" << point.x() << " " << point.y() << ")";
     }
     line << " by " << scanner.LastAttempt();
     return line.str();
