@@ -6,11 +6,12 @@
 #include "engine/common/bitmap.h"
 #include "engine/common/byte_segments.h"
 #include "engine/common/decode_hints.h"
+#include "engine/common/grey_view.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_metadata.h"
-#include "engine/scan/scan_manager.h"
 #include "engine/common/text_conversion.h"
 #include "engine/common/utf8.h"
+#include "engine/scan/scan_manager.h"
 
 #include <array>
 #include <cstring>
@@ -208,8 +209,15 @@ TEngineScanner::TEngineScanner(uint32_t formats, uint32_t options, const char* c
 TEngineScanner::~TEngineScanner() = default;
 
 std::optional<TPlainResult> TEngineScanner::scan(const TImageView& image) {
-    fillFrame(image, *FFrame);
-    const auto result = FScanManager->Scan(*FFrame);
+    std::unique_ptr<TReadResult> result;
+    if (image.layout == PAVONIS_PIXELS_GREY) {
+        // Read in place: the same result as the 24-bit copy with three equal
+        // channels, whose grey conversion gives back these bytes.
+        result = FScanManager->Scan(TGreyView{image.pixels, image.width, image.height, image.stride});
+    } else {
+        fillFrame(image, *FFrame);
+        result = FScanManager->Scan(*FFrame);
+    }
     if (!result) {
         return std::nullopt;
     }

@@ -130,8 +130,8 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, IBitArray&
         return nullptr;
     }
 
-    std::u16string text;
-    text.reserve(20);
+    std::u16string& text = FDigits;
+    text.clear();
     if (!readDigitPairs(row, startRange->end, endRange->start, text)) {
         return nullptr;
     }
@@ -171,7 +171,7 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, IBitArray&
         (*callback)(points[0]);
         (*callback)(points[1]);
     }
-    return std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points),
+    return std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points),
                                          TBarcodeFormat::ITF);
 }
 

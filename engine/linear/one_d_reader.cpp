@@ -62,15 +62,19 @@ bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool
     }
     // The caller's row still holds the first line (the mirrored attempt uses
     // it next): the second line gets a row of its own.
-    std::shared_ptr<IBitArray> row;
+    if (FSecondRow && FSecondRow->Size() != image.Width()) {
+        FSecondRow.reset();
+    }
     for (const int32_t y : secondLineRows(rowNumber, first, image.Height())) {
         if (y < 0) {
             continue;
         }
-        row = image.getBlackRow(y, std::move(row));
-        if (!row) {
+        std::shared_ptr<IBitArray> blackRow = image.getBlackRow(y, FSecondRow);
+        if (!blackRow) {
             continue;
         }
+        FSecondRow = std::move(blackRow);
+        IBitArray* row = FSecondRow.get();
         if (mirrored) {
             row->Reverse();
         }
@@ -100,7 +104,10 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     const TDecodeHints* hintsForMirrored = mirroredHints ? &*mirroredHints : hints;
 
     TWeakReads weakReads;
-    std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(width);
+    if (!FRow || FRow->Size() != width) {
+        FRow = TBitArrayHelpers::CreateBitArray(width);
+    }
+    std::shared_ptr<IBitArray>& row = FRow;
     const int32_t middle = height >> 1;
     for (int32_t x = 0; x < height; ++x) {
         // middle, middle - 5, middle + 5, middle - 10, middle + 10, ...

@@ -10,7 +10,7 @@
 
 namespace pavonis {
 
-TUPCEANReader::TUPCEANReader() {
+TUPCEANReader::TUPCEANReader() : FStartGuards(std::make_shared<TUPCEANStartGuards>()) {
     decodeRowStringBuffer.reserve(20);
 }
 
@@ -157,7 +157,7 @@ bool TUPCEANReader::checkDigitValid(std::u16string_view text) {
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArray& row,
                                                       const TDecodeHints* hints) {
-    const std::optional<TRange> startGuardRange = findStartGuardPattern(row);
+    const std::optional<TRange> startGuardRange = FStartGuards->find(rowNumber, row);
     if (!startGuardRange) {
         return nullptr;
     }
