@@ -59,10 +59,8 @@ void checkResult(const TReadResult* result) {
     }
     if (const TResultMetaData* metadata = result->ResultMetaData()) {
         if (metadata->contains(TResultMetadataType::UPC_EAN_EXTENSION)) {
-            const auto* addOn = dynamic_cast<const IStringMetadata*>(
-                metadata->get(TResultMetadataType::UPC_EAN_EXTENSION).get());
-            check(addOn != nullptr && allDigits(addOn->Value()) &&
-                  (addOn->Value().size() == 2 || addOn->Value().size() == 5));
+            const auto* addOn = metadata->getIf<std::u16string>(TResultMetadataType::UPC_EAN_EXTENSION);
+            check(addOn != nullptr && allDigits(*addOn) && (addOn->size() == 2 || addOn->size() == 5));
         }
     }
     check(result->resultPoints().size() == 2 || result->resultPoints().size() == 4);

@@ -133,24 +133,18 @@ void fillFrame(const TImageView& image, TBitmap& frame) {
     }
 }
 
-std::optional<TMetadataValue> plainMetadata(TResultMetadataType type, const IMetaData& value) {
+TMetadataValue plainMetadata(TResultMetadataType type, const TResultMetadataValue& value) {
     TMetadataValue plain;
     plain.key = toCKey(type);
-    if (const auto* integer = dynamic_cast<const IIntegerMetadata*>(&value)) {
+    if (const auto* integer = std::get_if<int32_t>(&value)) {
         plain.kind = PAVONIS_METADATA_INTEGER;
-        plain.integer = integer->Value();
-    } else if (const auto* text = dynamic_cast<const IStringMetadata*>(&value)) {
+        plain.integer = *integer;
+    } else if (const auto* text = std::get_if<std::u16string>(&value)) {
         plain.kind = PAVONIS_METADATA_TEXT;
-        plain.text = toUtf8(text->Value());
-    } else if (const auto* segments = dynamic_cast<const IByteSegmentsMetadata*>(&value)) {
-        plain.kind = PAVONIS_METADATA_SEGMENTS;
-        if (const auto list = segments->Value()) {
-            for (int32_t i = 0; i < list->Count(); ++i) {
-                plain.segments.push_back(list->Segment(i));
-            }
-        }
+        plain.text = toUtf8(*text);
     } else {
-        return std::nullopt;
+        plain.kind = PAVONIS_METADATA_SEGMENTS;
+        plain.segments = std::get<TByteSegments>(value);
     }
     return plain;
 }
@@ -164,12 +158,8 @@ TPlainResult plainResult(const TReadResult& result) {
         plain.points.push_back({point.x(), point.y()});
     }
     if (const TResultMetaData* metadata = result.ResultMetaData()) {
-        metadata->forEach([&](TResultMetadataType type, const std::shared_ptr<IMetaData>& value) {
-            if (value) {
-                if (auto entry = plainMetadata(type, *value)) {
-                    plain.metadata.push_back(std::move(*entry));
-                }
-            }
+        metadata->forEach([&](TResultMetadataType type, const TResultMetadataValue& value) {
+            plain.metadata.push_back(plainMetadata(type, value));
         });
     }
     return plain;

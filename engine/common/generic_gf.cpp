@@ -25,8 +25,14 @@ TGenericGF::TGenericGF(int32_t primitive, int32_t size, int32_t genBase)
     for (int32_t i = 0; i < size - 1; ++i) {
         FlogTable[static_cast<size_t>(FexpTable[static_cast<size_t>(i)])] = i;
     }
-    FZero = std::make_shared<TGenericGFPoly>(*this, std::vector<int32_t>{0});
-    FOne = std::make_shared<TGenericGFPoly>(*this, std::vector<int32_t>{1});
+}
+
+TGenericGFPoly TGenericGF::Zero() const {
+    return TGenericGFPoly(*this, {0});
+}
+
+TGenericGFPoly TGenericGF::One() const {
+    return TGenericGFPoly(*this, {1});
 }
 
 int32_t TGenericGF::log(int32_t a) const {
@@ -56,16 +62,16 @@ int32_t TGenericGF::multiply(int32_t a, int32_t b) const {
     return FexpTable[static_cast<size_t>(logSum)];
 }
 
-TGenericGFPolyPtr TGenericGF::buildMonomial(int32_t degree, int32_t coefficient) const {
+TGenericGFPoly TGenericGF::buildMonomial(int32_t degree, int32_t coefficient) const {
     if (degree < 0) {
         throw std::invalid_argument("Wrong argument");
     }
     if (coefficient == 0) {
-        return FZero;
+        return Zero();
     }
     std::vector<int32_t> coefficients(static_cast<size_t>(degree) + 1, 0);
     coefficients[0] = coefficient;
-    return std::make_shared<TGenericGFPoly>(*this, std::move(coefficients));
+    return TGenericGFPoly(*this, std::move(coefficients));
 }
 
 std::string TGenericGF::ToString() const {

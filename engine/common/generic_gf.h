@@ -15,14 +15,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace pavonis {
 
-class IGenericGFPoly;
-using TGenericGFPolyPtr = std::shared_ptr<const IGenericGFPoly>;
+class TGenericGFPoly;
 
 class TGenericGF {
 public:
@@ -36,9 +34,9 @@ public:
 
     int32_t GeneratorBase() const { return FGeneratorBase; }
     int32_t size() const { return Fsize; }
-    // The constant polynomials 0 and 1 of this field, made once.
-    const TGenericGFPolyPtr& Zero() const { return FZero; }
-    const TGenericGFPolyPtr& One() const { return FOne; }
+    // The constant polynomials 0 and 1 of this field.
+    TGenericGFPoly Zero() const;
+    TGenericGFPoly One() const;
 
     // a + b = a - b = a XOR b in every field of characteristic 2.
     static int32_t addOrSubtract(int32_t a, int32_t b) { return a ^ b; }
@@ -54,7 +52,7 @@ public:
 
     // coefficient * x^degree; the zero polynomial for coefficient 0.
     // Throws std::invalid_argument("Wrong argument") for a negative degree.
-    TGenericGFPolyPtr buildMonomial(int32_t degree, int32_t coefficient) const;
+    TGenericGFPoly buildMonomial(int32_t degree, int32_t coefficient) const;
 
     // "GF(0x11d,256)".
     std::string ToString() const;
@@ -63,8 +61,6 @@ private:
     std::vector<int32_t> FexpTable;
     int32_t FGeneratorBase;
     std::vector<int32_t> FlogTable;
-    TGenericGFPolyPtr FZero;
-    TGenericGFPolyPtr FOne;
     int32_t Fprimitive;
     int32_t Fsize;
 };

@@ -7,7 +7,7 @@
 namespace pavonis {
 
 TGenericGFPoly::TGenericGFPoly(const TGenericGF& field, std::vector<int32_t> coefficients)
-    : Fcoefficients(std::move(coefficients)), Ffield(field) {
+    : Fcoefficients(std::move(coefficients)), Ffield(&field) {
     if (Fcoefficients.empty()) {
         throw std::invalid_argument("Wrong arguments");
     }
@@ -25,8 +25,8 @@ TGenericGFPoly::TGenericGFPoly(const TGenericGF& field, std::vector<int32_t> coe
     }
 }
 
-void TGenericGFPoly::requireSameField(const IGenericGFPoly& other) const {
-    if (&other.get_field() != &Ffield) {
+void TGenericGFPoly::requireSameField(const TGenericGFPoly& other) const {
+    if (other.Ffield != Ffield) {
         throw std::invalid_argument("GenericGFPolys do not have same GenericGF field");
     }
 }
@@ -46,21 +46,21 @@ int32_t TGenericGFPoly::evaluateAt(int32_t a) const {
     // Horner's rule from the highest coefficient.
     int32_t result = Fcoefficients[0];
     for (size_t i = 1; i < Fcoefficients.size(); ++i) {
-        result = Ffield.multiply(a, result) ^ Fcoefficients[i];
+        result = Ffield->multiply(a, result) ^ Fcoefficients[i];
     }
     return result;
 }
 
-TGenericGFPolyPtr TGenericGFPoly::addOrSubtract(const TGenericGFPolyPtr& other) const {
-    requireSameField(*other);
+TGenericGFPoly TGenericGFPoly::addOrSubtract(const TGenericGFPoly& other) const {
+    requireSameField(other);
     if (get_isZero()) {
         return other;
     }
-    if (other->get_isZero()) {
-        return self();
+    if (other.get_isZero()) {
+        return *this;
     }
     const std::vector<int32_t>* larger = &Fcoefficients;
-    const std::vector<int32_t>* smaller = &other->get_coefficients();
+    const std::vector<int32_t>* smaller = &other.Fcoefficients;
     if (smaller->size() > larger->size()) {
         std::swap(larger, smaller);
     }
@@ -70,70 +70,70 @@ TGenericGFPolyPtr TGenericGFPoly::addOrSubtract(const TGenericGFPolyPtr& other) 
     for (size_t i = lengthDiff; i < larger->size(); ++i) {
         sum[i] = (*smaller)[i - lengthDiff] ^ (*larger)[i];
     }
-    return std::make_shared<TGenericGFPoly>(Ffield, std::move(sum));
+    return TGenericGFPoly(*Ffield, std::move(sum));
 }
 
-TGenericGFPolyPtr TGenericGFPoly::multiply(const TGenericGFPolyPtr& other) const {
-    requireSameField(*other);
-    if (get_isZero() || other->get_isZero()) {
-        return Ffield.Zero();
+TGenericGFPoly TGenericGFPoly::multiply(const TGenericGFPoly& other) const {
+    requireSameField(other);
+    if (get_isZero() || other.get_isZero()) {
+        return Ffield->Zero();
     }
     const std::vector<int32_t>& a = Fcoefficients;
-    const std::vector<int32_t>& b = other->get_coefficients();
+    const std::vector<int32_t>& b = other.Fcoefficients;
     std::vector<int32_t> product(a.size() + b.size() - 1, 0);
     for (size_t i = 0; i < a.size(); ++i) {
         for (size_t j = 0; j < b.size(); ++j) {
-            product[i + j] ^= Ffield.multiply(a[i], b[j]);
+            product[i + j] ^= Ffield->multiply(a[i], b[j]);
         }
     }
-    return std::make_shared<TGenericGFPoly>(Ffield, std::move(product));
+    return TGenericGFPoly(*Ffield, std::move(product));
 }
 
-TGenericGFPolyPtr TGenericGFPoly::multiply(int32_t scalar) const {
+TGenericGFPoly TGenericGFPoly::multiply(int32_t scalar) const {
     if (scalar == 0) {
-        return Ffield.Zero();
+        return Ffield->Zero();
     }
     if (scalar == 1) {
-        return self();
+        return *this;
     }
     std::vector<int32_t> product(Fcoefficients.size());
     for (size_t i = 0; i < Fcoefficients.size(); ++i) {
-        product[i] = Ffield.multiply(Fcoefficients[i], scalar);
+        product[i] = Ffield->multiply(Fcoefficients[i], scalar);
     }
-    return std::make_shared<TGenericGFPoly>(Ffield, std::move(product));
+    return TGenericGFPoly(*Ffield, std::move(product));
 }
 
-TGenericGFPolyPtr TGenericGFPoly::multiplyByMonomial(int32_t degree, int32_t coefficient) const {
+TGenericGFPoly TGenericGFPoly::multiplyByMonomial(int32_t degree, int32_t coefficient) const {
     if (degree < 0) {
         throw std::invalid_argument("Wrong arguments");
     }
     if (coefficient == 0) {
-        return Ffield.Zero();
+        return Ffield->Zero();
     }
     // Trailing zeros shift every term up by degree.
     std::vector<int32_t> product(Fcoefficients.size() + static_cast<size_t>(degree), 0);
     for (size_t i = 0; i < Fcoefficients.size(); ++i) {
-        product[i] = Ffield.multiply(Fcoefficients[i], coefficient);
+        product[i] = Ffield->multiply(Fcoefficients[i], coefficient);
     }
-    return std::make_shared<TGenericGFPoly>(Ffield, std::move(product));
+    return TGenericGFPoly(*Ffield, std::move(product));
 }
 
-std::pair<TGenericGFPolyPtr, TGenericGFPolyPtr> TGenericGFPoly::divide(const TGenericGFPolyPtr& other) const {
-    requireSameField(*other);
-    if (other->get_isZero()) {
+std::pair<TGenericGFPoly, TGenericGFPoly> TGenericGFPoly::divide(const TGenericGFPoly& other) const {
+    requireSameField(other);
+    if (other.get_isZero()) {
         throw std::invalid_argument("Divide by 0");
     }
-    TGenericGFPolyPtr quotient = Ffield.Zero();
-    TGenericGFPolyPtr remainder = self();
-    const int32_t inverseDenominatorLeadingTerm = Ffield.inverse(other->getCoefficient(other->get_Degree()));
-    while (remainder->get_Degree() >= other->get_Degree() && !remainder->get_isZero()) {
-        const int32_t degreeDifference = remainder->get_Degree() - other->get_Degree();
-        const int32_t scale = Ffield.multiply(remainder->getCoefficient(remainder->get_Degree()),
-                                              inverseDenominatorLeadingTerm);
-        quotient = quotient->addOrSubtract(Ffield.buildMonomial(degreeDifference, scale));
-        remainder = remainder->addOrSubtract(other->multiplyByMonomial(degreeDifference, scale));
+    TGenericGFPoly quotient = Ffield->Zero();
+    TGenericGFPoly remainder = *this;
+    const int32_t inverseDenominatorLeadingTerm = Ffield->inverse(other.getCoefficient(other.get_Degree()));
+    while (remainder.get_Degree() >= other.get_Degree() && !remainder.get_isZero()) {
+        const int32_t degreeDifference = remainder.get_Degree() - other.get_Degree();
+        const int32_t scale =
+            Ffield->multiply(remainder.getCoefficient(remainder.get_Degree()), inverseDenominatorLeadingTerm);
+        quotient = quotient.addOrSubtract(Ffield->buildMonomial(degreeDifference, scale));
+        remainder = remainder.addOrSubtract(other.multiplyByMonomial(degreeDifference, scale));
     }
-    return {quotient, remainder};
+    return {std::move(quotient), std::move(remainder)};
 }
 
 std::string TGenericGFPoly::ToString() const {
@@ -147,7 +147,7 @@ std::string TGenericGFPoly::ToString() const {
             text += " + ";
         }
         if (degree == 0 || coefficient != 1) {
-            const int32_t alphaPower = Ffield.log(coefficient);
+            const int32_t alphaPower = Ffield->log(coefficient);
             if (alphaPower == 0) {
                 text += '1';
             } else if (alphaPower == 1) {

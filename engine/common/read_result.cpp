@@ -27,7 +27,7 @@ void TReadResult::setResultMetaData(std::unique_ptr<TResultMetaData> value) {
     }
 }
 
-void TReadResult::putMetadata(TResultMetadataType ResultMetadataType, std::shared_ptr<IMetaData> Value) {
+void TReadResult::putMetadata(TResultMetadataType ResultMetadataType, TResultMetadataValue Value) {
     if (!FResultMetadata) {
         FResultMetadata = std::make_unique<TResultMetaData>();
     }
@@ -41,7 +41,7 @@ void TReadResult::putAllMetaData(const TResultMetaData* metaData) {
     if (!FResultMetadata) {
         FResultMetadata = std::make_unique<TResultMetaData>();
     }
-    metaData->forEach([this](TResultMetadataType key, const std::shared_ptr<IMetaData>& value) {
+    metaData->forEach([this](TResultMetadataType key, const TResultMetadataValue& value) {
         FResultMetadata->put(key, value);
     });
 }
@@ -66,13 +66,11 @@ std::u16string TReadResult::ToString() const {
 }
 
 void TReadResult::putDecoderMetadata(const TDecoderResult& decoderResult) {
-    if (decoderResult.ByteSegments) {
-        putMetadata(TResultMetadataType::BYTE_SEGMENTS,
-                    TResultMetaData::CreateByteSegmentsMetadata(decoderResult.ByteSegments));
+    if (!decoderResult.ByteSegments.empty()) {
+        putMetadata(TResultMetadataType::BYTE_SEGMENTS, decoderResult.ByteSegments);
     }
     if (!decoderResult.ECLevel.empty()) {
-        putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                    TResultMetaData::CreateStringMetadata(decoderResult.ECLevel));
+        putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL, decoderResult.ECLevel);
     }
 }
 

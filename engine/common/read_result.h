@@ -2,7 +2,7 @@
 //
 // Holds the text, the raw codewords (two-dimensional symbols only), the points
 // that locate the symbol, its format, a time stamp and optional metadata. The
-// receiver of a result owns it; points are values, metadata values are shared.
+// receiver of a result owns it; points and metadata are values.
 // Construction with neither text nor raw bytes throws std::invalid_argument
 // "Text and bytes are null.".
 #pragma once
@@ -46,7 +46,7 @@ public:
     void setResultMetaData(std::unique_ptr<TResultMetaData> value);
 
     // Adds the entry or replaces the value kept under the key.
-    void putMetadata(TResultMetadataType ResultMetadataType, std::shared_ptr<IMetaData> Value);
+    void putMetadata(TResultMetadataType ResultMetadataType, TResultMetadataValue Value);
     // Adds what every matrix decoder reports: BYTE_SEGMENTS when the decoder
     // kept raw byte segments, ERROR_CORRECTION_LEVEL when it named one.
     void putDecoderMetadata(const TDecoderResult& decoderResult);

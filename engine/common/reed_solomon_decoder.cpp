@@ -3,9 +3,7 @@
 // for the magnitudes.
 #include "engine/common/reed_solomon_decoder.h"
 
-#include "engine/common/generic_gf_poly.h"
-
-#include <memory>
+#include <utility>
 
 namespace pavonis {
 
@@ -13,13 +11,13 @@ bool TReedSolomonDecoder::decode(std::vector<int32_t>& received, int32_t twoS) c
     if (twoS <= 0) {
         return true;
     }
-    const auto receivedPoly = std::make_shared<TGenericGFPoly>(field, received);
+    const TGenericGFPoly receivedPoly(field, received);
 
     // S_i = R(alpha^(i + base)); S_0 becomes the constant term.
     std::vector<int32_t> syndromeCoefficients(static_cast<size_t>(twoS));
     bool noError = true;
     for (int32_t i = 0; i < twoS; ++i) {
-        const int32_t syndrome = receivedPoly->evaluateAt(field.exp(i + field.GeneratorBase()));
+        const int32_t syndrome = receivedPoly.evaluateAt(field.exp(i + field.GeneratorBase()));
         syndromeCoefficients[static_cast<size_t>(twoS - 1 - i)] = syndrome;
         if (syndrome != 0) {
             noError = false;
@@ -29,15 +27,15 @@ bool TReedSolomonDecoder::decode(std::vector<int32_t>& received, int32_t twoS) c
         return true;
     }
 
-    const auto syndrome = std::make_shared<TGenericGFPoly>(field, std::move(syndromeCoefficients));
-    const auto sigmaOmega = euclideanReduce(field.buildMonomial(twoS, 1), syndrome, twoS);
+    auto sigmaOmega = euclideanReduce(field.buildMonomial(twoS, 1),
+                                      TGenericGFPoly(field, std::move(syndromeCoefficients)), twoS);
     if (!sigmaOmega) {
         return false;
     }
     const auto& [sigma, omega] = *sigmaOmega;
     // A locator of degree 0 claims no error although the syndromes say there is
     // one: the block is beyond repair, not clean.
-    if (sigma->get_Degree() == 0) {
+    if (sigma.get_Degree() == 0) {
         return false;
     }
     const auto errorLocations = chienSearch(sigma);
@@ -56,62 +54,61 @@ bool TReedSolomonDecoder::decode(std::vector<int32_t>& received, int32_t twoS) c
     return true;
 }
 
-std::optional<std::pair<TGenericGFPolyPtr, TGenericGFPolyPtr>>
-TReedSolomonDecoder::euclideanReduce(TGenericGFPolyPtr a, TGenericGFPolyPtr b, int32_t R) const {
-    if (a->get_Degree() < b->get_Degree()) {
+std::optional<std::pair<TGenericGFPoly, TGenericGFPoly>>
+TReedSolomonDecoder::euclideanReduce(TGenericGFPoly a, TGenericGFPoly b, int32_t R) const {
+    if (a.get_Degree() < b.get_Degree()) {
         std::swap(a, b);
     }
-    TGenericGFPolyPtr rLast = a;
-    TGenericGFPolyPtr r = b;
-    TGenericGFPolyPtr tLast = field.Zero();
-    TGenericGFPolyPtr t = field.One();
+    TGenericGFPoly rLast = std::move(a);
+    TGenericGFPoly r = std::move(b);
+    TGenericGFPoly tLast = field.Zero();
+    TGenericGFPoly t = field.One();
 
     // Run until r's degree drops below R / 2: r is then the evaluator and t the locator
     // (both up to a common factor).
-    while (r->get_Degree() >= R / 2) {
-        const TGenericGFPolyPtr rLastLast = rLast;
-        const TGenericGFPolyPtr tLastLast = tLast;
-        rLast = r;
-        tLast = t;
-        if (rLast->get_isZero()) {
+    while (r.get_Degree() >= R / 2) {
+        // Shift: (rLastLast, rLast, r) = (rLast, r, rLastLast), the same for t.
+        std::swap(rLast, r);
+        std::swap(tLast, t);
+        const TGenericGFPoly& tLastLast = t;
+        if (rLast.get_isZero()) {
             return std::nullopt;
         }
-        // Divide rLastLast by rLast, keeping the quotient q and the remainder r.
-        r = rLastLast;
-        TGenericGFPolyPtr q = field.Zero();
-        const int32_t dltInverse = field.inverse(rLast->getCoefficient(rLast->get_Degree()));
-        while (r->get_Degree() >= rLast->get_Degree() && !r->get_isZero()) {
-            const int32_t degreeDiff = r->get_Degree() - rLast->get_Degree();
-            const int32_t scale = field.multiply(r->getCoefficient(r->get_Degree()), dltInverse);
-            q = q->addOrSubtract(field.buildMonomial(degreeDiff, scale));
-            r = r->addOrSubtract(rLast->multiplyByMonomial(degreeDiff, scale));
+        // Divide rLastLast (now in r) by rLast, keeping the quotient q and the remainder r.
+        TGenericGFPoly q = field.Zero();
+        const int32_t dltInverse = field.inverse(rLast.getCoefficient(rLast.get_Degree()));
+        while (r.get_Degree() >= rLast.get_Degree() && !r.get_isZero()) {
+            const int32_t degreeDiff = r.get_Degree() - rLast.get_Degree();
+            const int32_t scale = field.multiply(r.getCoefficient(r.get_Degree()), dltInverse);
+            q = q.addOrSubtract(field.buildMonomial(degreeDiff, scale));
+            r = r.addOrSubtract(rLast.multiplyByMonomial(degreeDiff, scale));
         }
-        t = q->multiply(tLast)->addOrSubtract(tLastLast);
-        if (r->get_Degree() >= rLast->get_Degree()) {
+        t = q.multiply(tLast).addOrSubtract(tLastLast);
+        if (r.get_Degree() >= rLast.get_Degree()) {
             return std::nullopt;
         }
     }
 
-    const int32_t sigmaTildeAtZero = t->getCoefficient(0);
+    const int32_t sigmaTildeAtZero = t.getCoefficient(0);
     if (sigmaTildeAtZero == 0) {
         return std::nullopt;
     }
     // Scale so that sigma(0) = 1.
     const int32_t inv = field.inverse(sigmaTildeAtZero);
-    return std::make_pair(t->multiply(inv), r->multiply(inv));
+    return std::make_pair(t.multiply(inv), r.multiply(inv));
 }
 
 std::optional<std::vector<int32_t>>
-TReedSolomonDecoder::chienSearch(const TGenericGFPolyPtr& errorLocator) const {
-    const int32_t numErrors = errorLocator->get_Degree();
+TReedSolomonDecoder::chienSearch(const TGenericGFPoly& errorLocator) const {
+    const int32_t numErrors = errorLocator.get_Degree();
     if (numErrors == 1) {
         // sigma(x) = 1 + X x: the location is the x coefficient itself.
-        return std::vector<int32_t>{errorLocator->getCoefficient(1)};
+        return std::vector<int32_t>{errorLocator.getCoefficient(1)};
     }
     std::vector<int32_t> locations;
     locations.reserve(static_cast<size_t>(numErrors));
     for (int32_t i = 1; i < field.size() && static_cast<int32_t>(locations.size()) < numErrors; ++i) {
-        if (errorLocator->evaluateAt(i) == 0) {
+        if (errorLocator.evaluateAt(i) == 0) {
             locations.push_back(field.inverse(i));
         }
     }
@@ -121,7 +118,7 @@ TReedSolomonDecoder::chienSearch(const TGenericGFPolyPtr& errorLocator) const {
     return locations;
 }
 
-std::vector<int32_t> TReedSolomonDecoder::forneyMagnitudes(const TGenericGFPolyPtr& errorEvaluator,
+std::vector<int32_t> TReedSolomonDecoder::forneyMagnitudes(const TGenericGFPoly& errorEvaluator,
                                                            const std::vector<int32_t>& errorLocations) const {
     const size_t s = errorLocations.size();
     std::vector<int32_t> result(s);
@@ -136,7 +133,7 @@ std::vector<int32_t> TReedSolomonDecoder::forneyMagnitudes(const TGenericGFPolyP
                 denominator = field.multiply(denominator, termPlus1);
             }
         }
-        result[i] = field.multiply(errorEvaluator->evaluateAt(xiInverse), field.inverse(denominator));
+        result[i] = field.multiply(errorEvaluator.evaluateAt(xiInverse), field.inverse(denominator));
         if (field.GeneratorBase() != 0) {
             result[i] = field.multiply(result[i], xiInverse);
         }

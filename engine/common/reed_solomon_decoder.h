@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/common/generic_gf.h"
+#include "engine/common/generic_gf_poly.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,13 +33,13 @@ public:
 private:
     // Solves the key equation by the Euclidean algorithm on x^R and the syndrome
     // polynomial: {error locator sigma, error evaluator omega}, or nothing.
-    std::optional<std::pair<TGenericGFPolyPtr, TGenericGFPolyPtr>>
-    euclideanReduce(TGenericGFPolyPtr a, TGenericGFPolyPtr b, int32_t R) const;
+    std::optional<std::pair<TGenericGFPoly, TGenericGFPoly>>
+    euclideanReduce(TGenericGFPoly a, TGenericGFPoly b, int32_t R) const;
     // The error locations X_k (inverses of sigma's roots), or nothing when sigma
     // does not have as many distinct roots as its degree.
-    std::optional<std::vector<int32_t>> chienSearch(const TGenericGFPolyPtr& errorLocator) const;
+    std::optional<std::vector<int32_t>> chienSearch(const TGenericGFPoly& errorLocator) const;
     // Forney's formula: the error value at each location, in the same order.
-    std::vector<int32_t> forneyMagnitudes(const TGenericGFPolyPtr& errorEvaluator,
+    std::vector<int32_t> forneyMagnitudes(const TGenericGFPoly& errorEvaluator,
                                           const std::vector<int32_t>& errorLocations) const;
 
     const TGenericGF& field;

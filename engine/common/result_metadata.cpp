@@ -33,24 +33,18 @@ const char* resultMetadataTypeName(TResultMetadataType type) {
     return validKey(type) ? names[static_cast<int32_t>(type)] : "UNKNOWN";
 }
 
-void TResultMetaData::put(TResultMetadataType key, std::shared_ptr<IMetaData> value) {
+void TResultMetaData::put(TResultMetadataType key, TResultMetadataValue value) {
     if (!validKey(key)) {
         throw std::invalid_argument("Unknown metadata key.");
     }
     FEntries[static_cast<size_t>(key)] = std::move(value);
 }
 
-const std::shared_ptr<IMetaData>* TResultMetaData::slot(TResultMetadataType key) const {
+const TResultMetadataValue* TResultMetaData::get(TResultMetadataType key) const {
     if (!validKey(key) || !FEntries[static_cast<size_t>(key)]) {
         return nullptr;
     }
-    return &FEntries[static_cast<size_t>(key)];
-}
-
-const std::shared_ptr<IMetaData>& TResultMetaData::get(TResultMetadataType key) const {
-    static const std::shared_ptr<IMetaData> none;
-    const auto* entry = slot(key);
-    return entry != nullptr ? *entry : none;
+    return &*FEntries[static_cast<size_t>(key)];
 }
 
 int32_t TResultMetaData::Count() const {
@@ -59,18 +53,6 @@ int32_t TResultMetaData::Count() const {
         count += entry ? 1 : 0;
     }
     return count;
-}
-
-std::shared_ptr<IMetaData> TResultMetaData::CreateStringMetadata(std::u16string value) {
-    return std::make_shared<TStringMetadata>(std::move(value));
-}
-
-std::shared_ptr<IMetaData> TResultMetaData::CreateIntegerMetadata(int32_t value) {
-    return std::make_shared<TIntegerMetadata>(value);
-}
-
-std::shared_ptr<IMetaData> TResultMetaData::CreateByteSegmentsMetadata(std::shared_ptr<IByteSegments> value) {
-    return std::make_shared<TByteSegmentsMetadata>(std::move(value));
 }
 
 } // namespace pavonis

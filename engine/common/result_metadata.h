@@ -1,17 +1,21 @@
-// Metadata attached to a read result: the keys, the three kinds of value and
-// the dictionary that holds them.
+// Metadata attached to a read result: the keys, the value (one of three kinds)
+// and the dictionary that holds them.
 //
 // A key occurs at most once in a TResultMetaData; putting it again replaces
-// the value. Values are shared (reference counted); tell their kinds apart
-// with dynamic_cast / std::dynamic_pointer_cast.
+// the value. Values are plain values of three kinds in one std::variant.
+//
+//   TResultMetaData metadata;
+//   metadata.put(TResultMetadataType::ORIENTATION, 90);
+//   if (const int32_t* degrees = metadata.getIf<int32_t>(TResultMetadataType::ORIENTATION)) { ... }
 #pragma once
 
 #include "engine/common/byte_segments.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace pavonis {
 
@@ -35,81 +39,38 @@ inline constexpr int32_t ResultMetadataTypeCount = 12;
 // "ORIENTATION", "BYTE_SEGMENTS", ...
 const char* resultMetadataTypeName(TResultMetadataType type);
 
-class IMetaData {
-public:
-    virtual ~IMetaData() = default;
-};
-
-class IStringMetadata : public IMetaData {
-public:
-    virtual const std::u16string& Value() const = 0;
-};
-
-class IIntegerMetadata : public IMetaData {
-public:
-    virtual int32_t Value() const = 0;
-};
-
-class IByteSegmentsMetadata : public IMetaData {
-public:
-    virtual std::shared_ptr<IByteSegments> Value() const = 0;
-};
-
-class TStringMetadata : public IStringMetadata {
-public:
-    explicit TStringMetadata(std::u16string value) : FValue(std::move(value)) {}
-    const std::u16string& Value() const override { return FValue; }
-
-private:
-    std::u16string FValue;
-};
-
-class TIntegerMetadata : public IIntegerMetadata {
-public:
-    explicit TIntegerMetadata(int32_t value) : FValue(value) {}
-    int32_t Value() const override { return FValue; }
-
-private:
-    int32_t FValue;
-};
-
-class TByteSegmentsMetadata : public IByteSegmentsMetadata {
-public:
-    explicit TByteSegmentsMetadata(std::shared_ptr<IByteSegments> value) : FValue(std::move(value)) {}
-    std::shared_ptr<IByteSegments> Value() const override { return FValue; }
-
-private:
-    std::shared_ptr<IByteSegments> FValue;
-};
+// One metadata value: an integer, a text or the byte segments (see the key
+// list for which key holds which kind).
+using TResultMetadataValue = std::variant<int32_t, std::u16string, TByteSegments>;
 
 // Dictionary from metadata key to value; iterates in key order.
 class TResultMetaData {
 public:
     // Adds the entry or replaces the value kept under `key`.
-    void put(TResultMetadataType key, std::shared_ptr<IMetaData> value);
-    bool contains(TResultMetadataType key) const { return slot(key) != nullptr; }
+    void put(TResultMetadataType key, TResultMetadataValue value);
+    bool contains(TResultMetadataType key) const { return get(key) != nullptr; }
     // The value under `key`, or nullptr.
-    const std::shared_ptr<IMetaData>& get(TResultMetadataType key) const;
+    const TResultMetadataValue* get(TResultMetadataType key) const;
+    // The value under `key` when it is of kind T, or nullptr.
+    template <class T>
+    const T* getIf(TResultMetadataType key) const {
+        const TResultMetadataValue* value = get(key);
+        return value != nullptr ? std::get_if<T>(value) : nullptr;
+    }
     int32_t Count() const;
 
     // Calls visit(key, value) for every entry in key order.
     template <class Visitor>
     void forEach(Visitor&& visit) const {
         for (int32_t i = 0; i < ResultMetadataTypeCount; ++i) {
-            if (FEntries[static_cast<size_t>(i)]) {
-                visit(static_cast<TResultMetadataType>(i), FEntries[static_cast<size_t>(i)]);
+            if (const auto& entry = FEntries[static_cast<size_t>(i)]) {
+                visit(static_cast<TResultMetadataType>(i), *entry);
             }
         }
     }
 
-    static std::shared_ptr<IMetaData> CreateStringMetadata(std::u16string value);
-    static std::shared_ptr<IMetaData> CreateIntegerMetadata(int32_t value);
-    static std::shared_ptr<IMetaData> CreateByteSegmentsMetadata(std::shared_ptr<IByteSegments> value);
-
 private:
-    const std::shared_ptr<IMetaData>* slot(TResultMetadataType key) const;
-
-    std::array<std::shared_ptr<IMetaData>, ResultMetadataTypeCount> FEntries;
+    std::array<std::optional<TResultMetadataValue>, ResultMetadataTypeCount> FEntries;
 };
 
 } // namespace pavonis

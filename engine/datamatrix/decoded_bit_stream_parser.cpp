@@ -70,7 +70,7 @@ public:
     TBitSource bits;
     std::u16string result;
     std::u16string resultTrailer;
-    std::vector<std::vector<uint8_t>> byteSegments;
+    TByteSegments byteSegments;
 
     bool readAsciiRun(TMode& mode);
     bool readC40Run() { return readC40OrTextRun(C40_BASIC_SET_CHARS, false); }
@@ -344,14 +344,8 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
         }
     }
     state.result.append(state.resultTrailer);
-    std::shared_ptr<IByteSegments> segments;
-    if (!state.byteSegments.empty()) {
-        segments = TByteSegments::Create();
-        for (std::vector<uint8_t>& segment : state.byteSegments) {
-            segments->Add(std::move(segment));
-        }
-    }
-    return std::make_unique<TDecoderResult>(bytes, std::move(state.result), segments, u"");
+    return std::make_unique<TDecoderResult>(bytes, std::move(state.result), std::move(state.byteSegments),
+                                            u"");
 }
 
 } // namespace pavonis::datamatrix

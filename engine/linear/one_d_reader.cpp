@@ -46,14 +46,11 @@ std::unique_ptr<TReadResult> TOneDReader::decodeRotated(TBinaryBitmap& rotated, 
     // that already reported an orientation gets it composed with that turn.
     int32_t orientation = 270;
     if (const TResultMetaData* metadata = result->ResultMetaData()) {
-        const auto previous =
-            std::dynamic_pointer_cast<IIntegerMetadata>(metadata->get(TResultMetadataType::ORIENTATION));
-        if (previous) {
-            orientation = (previous->Value() + 270) % 360;
+        if (const int32_t* previous = metadata->getIf<int32_t>(TResultMetadataType::ORIENTATION)) {
+            orientation = (*previous + 270) % 360;
         }
     }
-    result->putMetadata(TResultMetadataType::ORIENTATION,
-                        TResultMetaData::CreateIntegerMetadata(orientation));
+    result->putMetadata(TResultMetadataType::ORIENTATION, orientation);
 
     // Rotated pixel (x, y) is original pixel (h - y - 1, x), h being the
     // rotated image's height (the original's width).

@@ -17,9 +17,7 @@ const std::u16string* extensionOf(const TReadResult& result) {
     if (metadata == nullptr) {
         return nullptr;
     }
-    const auto value =
-        std::dynamic_pointer_cast<IStringMetadata>(metadata->get(TResultMetadataType::UPC_EAN_EXTENSION));
-    return value ? &value->Value() : nullptr;
+    return metadata->getIf<std::u16string>(TResultMetadataType::UPC_EAN_EXTENSION);
 }
 
 int32_t lineDistance(const TReadResult& first) {

@@ -58,7 +58,7 @@ std::unique_ptr<TReadResult> makeAddOnResult(int32_t rowNumber, const TRange& ex
                          TResultPoint(static_cast<float>(end), y)};
     auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points),
                                                 TBarcodeFormat::UPC_EAN_EXTENSION);
-    result->putMetadata(key, TResultMetaData::CreateStringMetadata(std::move(value)));
+    result->putMetadata(key, std::move(value));
     return result;
 }
 

@@ -208,8 +208,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
     auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points), format);
 
     if (const std::unique_ptr<TReadResult> extension = extensionReader.decodeRow(rowNumber, row, end)) {
-        result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
-                            TResultMetaData::CreateStringMetadata(extension->text()));
+        result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, extension->text());
         result->putAllMetaData(extension->ResultMetaData());
         result->addResultPoints(extension->resultPoints());
         if (const auto* allowed =
@@ -225,8 +224,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
     if (format == TBarcodeFormat::EAN_13 || format == TBarcodeFormat::UPC_A) {
         std::u16string country = eanManSupport.lookupCountryIdentifier(text);
         if (!country.empty()) {
-            result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY,
-                                TResultMetaData::CreateStringMetadata(std::move(country)));
+            result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));
         }
     }
     return result;

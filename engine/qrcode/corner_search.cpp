@@ -70,17 +70,17 @@ std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const
         }
         TResultPoints points{info->bottomLeft().point(), info->topLeft().point(), info->topRight().point(),
                              TResultPoint(x, y)};
-        if (const auto* metaData = std::any_cast<TQRCodeDecoderMetaData>(&decoded->Other)) {
-            metaData->applyMirroredCorrection(points);
+        if (decoded->Mirrored) {
+            TQRCodeDecoderMetaData(true).applyMirroredCorrection(points);
         }
         auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
                                                     TBarcodeFormat::QR_CODE);
         result->putDecoderMetadata(*decoded);
         if (decoded->StructuredAppend()) {
             result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-                                TResultMetaData::CreateIntegerMetadata(decoded->StructuredAppendSequenceNumber));
+                                decoded->StructuredAppendSequenceNumber);
             result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY,
-                                TResultMetaData::CreateIntegerMetadata(decoded->StructuredAppendParity));
+                                decoded->StructuredAppendParity);
         }
         return result;
     }

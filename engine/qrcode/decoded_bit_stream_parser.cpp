@@ -123,7 +123,7 @@ bool readAlphanumeric(TBitSource& bits, std::u16string& result, int32_t count, b
 }
 
 bool readByteSegment(TBitSource& bits, std::u16string& result, int32_t count,
-                     const TCharacterSetECI* charsetEci, IByteSegments& byteSegments,
+                     const TCharacterSetECI* charsetEci, TByteSegments& byteSegments,
                      const TDecodeHints* hints) {
     if (8 * static_cast<int64_t>(count) > bits.available()) {
         return false;
@@ -140,7 +140,7 @@ bool readByteSegment(TBitSource& bits, std::u16string& result, int32_t count,
         return false;
     }
     result += *text;
-    byteSegments.Add(std::move(segmentBytes));
+    byteSegments.push_back(std::move(segmentBytes));
     return true;
 }
 
@@ -232,7 +232,7 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
     TBitSource bits(bytes);
     std::u16string result;
     result.reserve(50);
-    auto byteSegments = std::make_shared<TByteSegments>();
+    TByteSegments byteSegments;
     int32_t sequence = -1;
     int32_t parity = -1;
     const TCharacterSetECI* charsetEci = nullptr;
@@ -291,7 +291,7 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
             } else if (mode == &TMode::ALPHANUMERIC()) {
                 ok = readAlphanumeric(bits, result, *count, fnc1);
             } else if (mode == &TMode::BYTE()) {
-                ok = readByteSegment(bits, result, *count, charsetEci, *byteSegments, hints);
+                ok = readByteSegment(bits, result, *count, charsetEci, byteSegments, hints);
             } else if (mode == &TMode::KANJI()) {
                 ok = readKanji(bits, result, *count);
             }
@@ -301,11 +301,7 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
         }
     }
 
-    std::shared_ptr<IByteSegments> segments;
-    if (byteSegments->Count() > 0) {
-        segments = byteSegments;
-    }
-    return std::make_unique<TDecoderResult>(bytes, normaliseLineBreaks(result), segments,
+    return std::make_unique<TDecoderResult>(bytes, normaliseLineBreaks(result), std::move(byteSegments),
                                             ecLevel != nullptr ? ecLevel->Name() : std::u16string(), sequence,
                                             parity);
 }

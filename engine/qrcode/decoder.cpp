@@ -58,7 +58,7 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decode(TBitMatrix& bits, const TDeco
     parser->mirror();
     auto result = decodeWithParser(*parser, hints);
     if (result) {
-        result->Other = TQRCodeDecoderMetaData(true);
+        result->Mirrored = true;
     }
     return result;
 }

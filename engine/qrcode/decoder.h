@@ -5,7 +5,7 @@
 // de-interleaves the codewords, corrects each block with Reed-Solomon over
 // GF(256) and parses the bit stream. When that fails it tries once more on the
 // transposed grid, which reads symbols printed mirrored; such a result carries
-// a TQRCodeDecoderMetaData (mirrored) in its `Other`. ErrorsCorrected and
+// `Mirrored` (apply TQRCodeDecoderMetaData's correction to its points). ErrorsCorrected and
 // ErrorCapacity of the result tell how much of the correction it used.
 //
 //   pavonis::TQRDecoder decoder;

@@ -50,19 +50,18 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
 
     // A mirrored symbol was read from the transposed grid: swap bottom-left and
     // top-right so that they name the symbol's own corners.
-    if (const auto* metaData = std::any_cast<TQRCodeDecoderMetaData>(&decoderResult->Other)) {
-        metaData->applyMirroredCorrection(points);
+    if (decoderResult->Mirrored) {
+        TQRCodeDecoderMetaData(true).applyMirroredCorrection(points);
     }
 
     auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
                                                 std::move(points), TBarcodeFormat::QR_CODE);
     result->putDecoderMetadata(*decoderResult);
     if (decoderResult->StructuredAppend()) {
-        result->putMetadata(
-            TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-            TResultMetaData::CreateIntegerMetadata(decoderResult->StructuredAppendSequenceNumber));
+        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
+                            decoderResult->StructuredAppendSequenceNumber);
         result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY,
-                            TResultMetaData::CreateIntegerMetadata(decoderResult->StructuredAppendParity));
+                            decoderResult->StructuredAppendParity);
     }
     return result;
 }

@@ -336,10 +336,10 @@ TEST(CApi, MetadataOfEachKind) {
     TScanManager engine(TBarcodeFormat::EAN_13, std::move(hints));
     const auto reference = engine.Scan(turned);
     ASSERT_NE(reference, nullptr);
-    const auto* referenceOrientation = dynamic_cast<const IIntegerMetadata*>(
-        reference->ResultMetaData()->get(TResultMetadataType::ORIENTATION).get());
+    const auto* referenceOrientation =
+        reference->ResultMetaData()->getIf<int32_t>(TResultMetadataType::ORIENTATION);
     ASSERT_NE(referenceOrientation, nullptr);
-    EXPECT_EQ(orientation->integer, referenceOrientation->Value());
+    EXPECT_EQ(orientation->integer, *referenceOrientation);
     EXPECT_TRUE(orientation->integer == 90 || orientation->integer == 270) << orientation->integer;
 }
 

@@ -114,25 +114,23 @@ void expectThrowsWithMessage(Call call, const std::string& message) {
 
 TEST(GenericGF, ArgumentErrorsCarryTheirMessagesAndClasses) {
     const TGenericGF& gf = QRCodeGF256();
-    const auto poly = std::make_shared<TGenericGFPoly>(gf, std::vector<int32_t>{3, 1});
-    const auto otherFieldPoly = std::make_shared<TGenericGFPoly>(GF256B(), std::vector<int32_t>{3, 1});
-    const auto sameValueOtherInstance =
-        std::make_shared<TGenericGFPoly>(DataMatrixGF256(), std::vector<int32_t>{1});
+    const TGenericGFPoly poly(gf, {3, 1});
+    const TGenericGFPoly otherFieldPoly(GF256B(), {3, 1});
+    const TGenericGFPoly sameValueOtherInstance(DataMatrixGF256(), {1});
     expectThrowsWithMessage<std::invalid_argument>([&] { gf.log(0); }, "wrong argument");
     expectThrowsWithMessage<std::runtime_error>([&] { gf.inverse(0); }, "Artithmetic Exception");
     expectThrowsWithMessage<std::invalid_argument>([&] { gf.buildMonomial(-1, 1); }, "Wrong argument");
     expectThrowsWithMessage<std::invalid_argument>([&] { TGenericGFPoly(gf, {}); }, "Wrong arguments");
-    expectThrowsWithMessage<std::invalid_argument>([&] { poly->multiplyByMonomial(-1, 1); },
+    expectThrowsWithMessage<std::invalid_argument>([&] { poly.multiplyByMonomial(-1, 1); },
                                                    "Wrong arguments");
-    expectThrowsWithMessage<std::invalid_argument>([&] { poly->divide(gf.Zero()); }, "Divide by 0");
+    expectThrowsWithMessage<std::invalid_argument>([&] { poly.divide(gf.Zero()); }, "Divide by 0");
     const std::string fieldMessage = "GenericGFPolys do not have same GenericGF field";
-    expectThrowsWithMessage<std::invalid_argument>([&] { poly->addOrSubtract(otherFieldPoly); },
-                                                   fieldMessage);
-    expectThrowsWithMessage<std::invalid_argument>([&] { poly->multiply(otherFieldPoly); }, fieldMessage);
-    expectThrowsWithMessage<std::invalid_argument>([&] { poly->divide(otherFieldPoly); }, fieldMessage);
+    expectThrowsWithMessage<std::invalid_argument>([&] { poly.addOrSubtract(otherFieldPoly); }, fieldMessage);
+    expectThrowsWithMessage<std::invalid_argument>([&] { poly.multiply(otherFieldPoly); }, fieldMessage);
+    expectThrowsWithMessage<std::invalid_argument>([&] { poly.divide(otherFieldPoly); }, fieldMessage);
     // Equal fields are still different instances.
-    const auto gf256bPoly = std::make_shared<TGenericGFPoly>(GF256B(), std::vector<int32_t>{1});
-    expectThrowsWithMessage<std::invalid_argument>([&] { gf256bPoly->addOrSubtract(sameValueOtherInstance); },
+    const TGenericGFPoly gf256bPoly(GF256B(), {1});
+    expectThrowsWithMessage<std::invalid_argument>([&] { gf256bPoly.addOrSubtract(sameValueOtherInstance); },
                                                    fieldMessage);
 }
 
@@ -164,41 +162,39 @@ TEST(GenericGFPoly, NormalisesLeadingZeros) {
 
 TEST(GenericGFPoly, SumsProductsAndDivisionAgree) {
     const TGenericGF& gf = QRCodeGF256();
-    const auto make = [&](std::vector<int32_t> c) {
-        return std::make_shared<TGenericGFPoly>(gf, std::move(c));
-    };
+    const auto make = [&](std::vector<int32_t> c) { return TGenericGFPoly(gf, std::move(c)); };
     const auto a = make({1, 3, 2});     // x^2 + 3x + 2
     const auto b = make({5, 0, 17, 9}); // 5x^3 + 17x + 9
-    EXPECT_TRUE(a->addOrSubtract(a)->get_isZero());
-    EXPECT_EQ(a->addOrSubtract(b)->get_coefficients(), (std::vector<int32_t>{5, 1, 3 ^ 17, 2 ^ 9}));
-    EXPECT_EQ(a->addOrSubtract(gf.Zero()), a);
-    EXPECT_EQ(gf.Zero()->addOrSubtract(b), b);
+    EXPECT_TRUE(a.addOrSubtract(a).get_isZero());
+    EXPECT_EQ(a.addOrSubtract(b).get_coefficients(), (std::vector<int32_t>{5, 1, 3 ^ 17, 2 ^ 9}));
+    EXPECT_EQ(a.addOrSubtract(gf.Zero()), a);
+    EXPECT_EQ(gf.Zero().addOrSubtract(b), b);
     // Leading terms that cancel disappear.
-    EXPECT_EQ(b->addOrSubtract(make({5, 0, 0, 0}))->get_coefficients(), (std::vector<int32_t>{17, 9}));
+    EXPECT_EQ(b.addOrSubtract(make({5, 0, 0, 0})).get_coefficients(), (std::vector<int32_t>{17, 9}));
 
     // (x + 1)(x + 2) = x^2 + 3x + 2 in characteristic 2.
-    EXPECT_EQ(make({1, 1})->multiply(make({1, 2}))->get_coefficients(), a->get_coefficients());
-    EXPECT_TRUE(a->multiply(gf.Zero())->get_isZero());
-    EXPECT_EQ(a->multiply(1), a);
-    EXPECT_TRUE(a->multiply(0)->get_isZero());
-    EXPECT_EQ(a->multiply(2)->get_coefficients(), (std::vector<int32_t>{2, 6, 4}));
-    EXPECT_EQ(a->multiplyByMonomial(2, 1)->get_coefficients(), (std::vector<int32_t>{1, 3, 2, 0, 0}));
-    EXPECT_EQ(gf.buildMonomial(3, 9)->get_coefficients(), (std::vector<int32_t>{9, 0, 0, 0}));
+    EXPECT_EQ(make({1, 1}).multiply(make({1, 2})).get_coefficients(), a.get_coefficients());
+    EXPECT_TRUE(a.multiply(gf.Zero()).get_isZero());
+    EXPECT_EQ(a.multiply(1), a);
+    EXPECT_TRUE(a.multiply(0).get_isZero());
+    EXPECT_EQ(a.multiply(2).get_coefficients(), (std::vector<int32_t>{2, 6, 4}));
+    EXPECT_EQ(a.multiplyByMonomial(2, 1).get_coefficients(), (std::vector<int32_t>{1, 3, 2, 0, 0}));
+    EXPECT_EQ(gf.buildMonomial(3, 9).get_coefficients(), (std::vector<int32_t>{9, 0, 0, 0}));
     EXPECT_EQ(gf.buildMonomial(3, 0), gf.Zero());
 
     // a * b + r divided by b gives back a and r.
     const auto r = make({200, 31});
-    const auto dividend = a->multiply(b)->addOrSubtract(r);
-    const auto [quotient, remainder] = dividend->divide(b);
-    EXPECT_EQ(quotient->get_coefficients(), a->get_coefficients());
-    EXPECT_EQ(remainder->get_coefficients(), r->get_coefficients());
+    const auto dividend = a.multiply(b).addOrSubtract(r);
+    const auto [quotient, remainder] = dividend.divide(b);
+    EXPECT_EQ(quotient.get_coefficients(), a.get_coefficients());
+    EXPECT_EQ(remainder.get_coefficients(), r.get_coefficients());
 
     // Evaluation: at 0 the constant term, at 1 the sum, elsewhere Horner.
-    EXPECT_EQ(b->evaluateAt(0), 9);
-    EXPECT_EQ(b->evaluateAt(1), 5 ^ 17 ^ 9);
+    EXPECT_EQ(b.evaluateAt(0), 9);
+    EXPECT_EQ(b.evaluateAt(1), 5 ^ 17 ^ 9);
     const int32_t x = 77;
-    EXPECT_EQ(b->evaluateAt(x), gf.multiply(5, gf.multiply(x, gf.multiply(x, x))) ^ gf.multiply(17, x) ^ 9);
-    EXPECT_EQ(a->multiply(b)->evaluateAt(x), gf.multiply(a->evaluateAt(x), b->evaluateAt(x)));
+    EXPECT_EQ(b.evaluateAt(x), gf.multiply(5, gf.multiply(x, gf.multiply(x, x))) ^ gf.multiply(17, x) ^ 9);
+    EXPECT_EQ(a.multiply(b).evaluateAt(x), gf.multiply(a.evaluateAt(x), b.evaluateAt(x)));
 }
 
 TEST(GenericGFPoly, TextFormWritesPowersOfAlpha) {

@@ -32,7 +32,7 @@ TResultPoints pointsAt(std::initializer_list<float> xs) {
 }
 
 int32_t integerAt(const TReadResult& result, TResultMetadataType key) {
-    return std::dynamic_pointer_cast<IIntegerMetadata>(result.ResultMetaData()->get(key))->Value();
+    return std::get<int32_t>(*result.ResultMetaData()->get(key));
 }
 
 TEST(ReadResult, NeedsTextOrBytes) {
@@ -48,22 +48,21 @@ TEST(ReadResult, NeedsTextOrBytes) {
 
 TEST(ReadResult, MetadataIsCreatedOnFirstPutAndReplacedPerKey) {
     TReadResult result(u"x", {}, {}, TBarcodeFormat::CODE_39);
-    result.putMetadata(TResultMetadataType::ORIENTATION, TResultMetaData::CreateIntegerMetadata(90));
-    result.putMetadata(TResultMetadataType::ORIENTATION, TResultMetaData::CreateIntegerMetadata(270));
+    result.putMetadata(TResultMetadataType::ORIENTATION, 90);
+    result.putMetadata(TResultMetadataType::ORIENTATION, 270);
     EXPECT_EQ(result.ResultMetaData()->Count(), 1);
     EXPECT_EQ(integerAt(result, TResultMetadataType::ORIENTATION), 270);
 
     // putAllMetaData adds and replaces, and leaves its argument as it was.
     TResultMetaData more;
-    more.put(TResultMetadataType::ORIENTATION, TResultMetaData::CreateIntegerMetadata(0));
-    more.put(TResultMetadataType::POSSIBLE_COUNTRY, TResultMetaData::CreateStringMetadata(u"JP"));
+    more.put(TResultMetadataType::ORIENTATION, 0);
+    more.put(TResultMetadataType::POSSIBLE_COUNTRY, u"JP");
     result.putAllMetaData(&more);
     EXPECT_EQ(result.ResultMetaData()->Count(), 2);
     EXPECT_EQ(integerAt(result, TResultMetadataType::ORIENTATION), 0);
-    EXPECT_EQ(std::dynamic_pointer_cast<IStringMetadata>(
-                  result.ResultMetaData()->get(TResultMetadataType::POSSIBLE_COUNTRY))
-                  ->Value(),
-              u"JP");
+    EXPECT_EQ(*result.ResultMetaData()->getIf<std::u16string>(TResultMetadataType::POSSIBLE_COUNTRY), u"JP");
+    // Asking for another kind than the one stored gives nothing.
+    EXPECT_EQ(result.ResultMetaData()->getIf<int32_t>(TResultMetadataType::POSSIBLE_COUNTRY), nullptr);
     EXPECT_EQ(more.Count(), 2);
 
     TReadResult empty(u"y", {}, {}, TBarcodeFormat::CODE_39);
@@ -98,13 +97,13 @@ TEST(ReadResult, AddResultPoints) {
 }
 
 TEST(DecoderResult, NeedsBytesOrTextAndKnowsStructuredAppend) {
-    EXPECT_EQ(argumentErrorOf([] { TDecoderResult({}, u"", nullptr, u"L"); }),
+    EXPECT_EQ(argumentErrorOf([] { TDecoderResult({}, u"", {}, u"L"); }),
               "Text or rawbytes cannot be nil or empty");
-    const TDecoderResult plain({1}, u"", nullptr, u"M");
+    const TDecoderResult plain({1}, u"", {}, u"M");
     EXPECT_EQ(plain.StructuredAppendSequenceNumber, -1);
     EXPECT_EQ(plain.StructuredAppendParity, -1);
     EXPECT_EQ(plain.Erasures, 0);
-    EXPECT_FALSE(plain.Other.has_value());
+    EXPECT_FALSE(plain.Mirrored);
 
     struct TCase {
         int32_t sequence;
@@ -114,31 +113,41 @@ TEST(DecoderResult, NeedsBytesOrTextAndKnowsStructuredAppend) {
     for (const auto& [sequence, parity, expected] :
          {TCase{-1, -1, false}, TCase{0, -1, false}, TCase{-1, 0, false}, TCase{0, 0, true},
           TCase{3, 200, true}}) {
-        const TDecoderResult result({}, u"t", nullptr, u"", sequence, parity);
+        const TDecoderResult result({}, u"t", {}, u"", sequence, parity);
         EXPECT_EQ(result.StructuredAppend(), expected) << sequence << "," << parity;
     }
 }
 
 TEST(ByteSegments, OutliveTheDecoderResultThroughMetadata) {
-    std::shared_ptr<IMetaData> metadata;
+    TReadResult result(u"AB", {0x41}, {}, TBarcodeFormat::QR_CODE);
     {
-        auto segments = TByteSegments::Create();
-        segments->Add({0x41, 0x42});
-        segments->Add({0xFF});
+        TByteSegments segments;
+        segments.push_back({0x41, 0x42});
+        segments.push_back({0xFF});
         const TDecoderResult decoded({0x41}, u"AB", segments, u"H");
-        metadata = TResultMetaData::CreateByteSegmentsMetadata(decoded.ByteSegments);
+        result.putDecoderMetadata(decoded);
     }
-    const auto kept = std::dynamic_pointer_cast<IByteSegmentsMetadata>(metadata)->Value();
-    ASSERT_EQ(kept->Count(), 2);
-    EXPECT_EQ(kept->Segment(1), std::vector<uint8_t>{0xFF});
+    const auto* kept = result.ResultMetaData()->getIf<TByteSegments>(TResultMetadataType::BYTE_SEGMENTS);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->size(), 2u);
+    EXPECT_EQ((*kept)[1], std::vector<uint8_t>{0xFF});
+    EXPECT_EQ(*result.ResultMetaData()->getIf<std::u16string>(TResultMetadataType::ERROR_CORRECTION_LEVEL),
+              u"H");
 
-    // A capacity below the count cuts the list.
-    kept->Add({1});
-    kept->setCapacity(1);
-    EXPECT_EQ(kept->Count(), 1);
-    EXPECT_EQ(kept->Segment(0), (std::vector<uint8_t>{0x41, 0x42}));
-    kept->Clear();
-    EXPECT_EQ(kept->Count(), 0);
+    // A copy is its own value: cutting it leaves the result's list as it was.
+    TByteSegments copy = *kept;
+    copy.push_back({1});
+    copy.resize(1);
+    EXPECT_EQ(copy.size(), 1u);
+    EXPECT_EQ(copy[0], (std::vector<uint8_t>{0x41, 0x42}));
+    copy.clear();
+    EXPECT_EQ(copy.size(), 0u);
+    EXPECT_EQ(kept->size(), 2u);
+
+    // No segments: no BYTE_SEGMENTS entry.
+    TReadResult plain(u"x", {}, {}, TBarcodeFormat::QR_CODE);
+    plain.putDecoderMetadata(TDecoderResult({}, u"x", {}, u""));
+    EXPECT_EQ(plain.ResultMetaData(), nullptr);
 }
 
 TEST(DecodeHints, KeepsOneValueOfItsKindPerKey) {

@@ -138,11 +138,10 @@ TEST_F(Corpus, AddOnImagesReportTheirAddOn) {
         }
         const TResultMetaData* metadata = result->ResultMetaData();
         const auto* addOn = metadata != nullptr
-                                ? dynamic_cast<const IStringMetadata*>(
-                                      metadata->get(TResultMetadataType::UPC_EAN_EXTENSION).get())
+                                ? metadata->getIf<std::u16string>(TResultMetadataType::UPC_EAN_EXTENSION)
                                 : nullptr;
         ASSERT_NE(addOn, nullptr) << entry.field("file") << ": no add-on";
-        EXPECT_EQ(addOn->Value(), fromUtf8(entry.field("addon"))) << entry.field("file");
+        EXPECT_EQ(*addOn, fromUtf8(entry.field("addon"))) << entry.field("file");
     }
     EXPECT_GT(checked, 0);
 }

@@ -96,7 +96,7 @@ TEST(CorrectionMargin, ThreeQuartersOfTheCapacity) {
     };
     for (const TCase& c : {TCase{0, 0, true}, TCase{1, 2, true}, TCase{2, 2, false}, TCase{3, 4, true},
                            TCase{4, 4, false}, TCase{7, 10, true}, TCase{8, 10, false}}) {
-        TDecoderResult result({1}, u"x", nullptr, u"");
+        TDecoderResult result({1}, u"x", {}, u"");
         result.ErrorsCorrected = c.corrected;
         result.ErrorCapacity = c.capacity;
         EXPECT_EQ(result.withinCorrectionMargin(), c.within) << c.corrected << " of " << c.capacity;

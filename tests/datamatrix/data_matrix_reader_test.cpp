@@ -107,11 +107,10 @@ TEST(DataMatrixReader, ByteSegmentsMetadataExactlyForBase256Data) {
         const bool found = metadata != nullptr && metadata->contains(TResultMetadataType::BYTE_SEGMENTS);
         EXPECT_EQ(found, hasSegments) << data;
         if (found) {
-            const auto segments = std::dynamic_pointer_cast<IByteSegmentsMetadata>(
-                metadata->get(TResultMetadataType::BYTE_SEGMENTS));
+            const auto* segments = metadata->getIf<TByteSegments>(TResultMetadataType::BYTE_SEGMENTS);
             ASSERT_NE(segments, nullptr);
-            ASSERT_EQ(segments->Value()->Count(), 1);
-            EXPECT_EQ(segments->Value()->Segment(0), std::vector<uint8_t>(binary.begin(), binary.end()));
+            ASSERT_EQ(segments->size(), 1u);
+            EXPECT_EQ((*segments)[0], std::vector<uint8_t>(binary.begin(), binary.end()));
         }
     }
 }

@@ -149,17 +149,17 @@ TEST(DataMatrixBitStream, Base256RunsBecomeByteSegments) {
     expected.push_back(u'\0');
     EXPECT_EQ(result->Text, expected);
     EXPECT_EQ(result->RawBytes, codewords);
-    ASSERT_NE(result->ByteSegments, nullptr);
-    ASSERT_EQ(result->ByteSegments->Count(), 2);
-    EXPECT_EQ(result->ByteSegments->Segment(0), run);
-    EXPECT_EQ(result->ByteSegments->Segment(1), (std::vector<uint8_t>{0xFF, 0x00}));
+    ASSERT_FALSE(result->ByteSegments.empty());
+    ASSERT_EQ(result->ByteSegments.size(), 2u);
+    EXPECT_EQ(result->ByteSegments[0], run);
+    EXPECT_EQ(result->ByteSegments[1], (std::vector<uint8_t>{0xFF, 0x00}));
 }
 
 TEST(DataMatrixBitStream, NoByteSegmentsWithoutBase256) {
     const std::vector<uint8_t> codewords{230, 89, 233, 254, 66, 129};
     const std::unique_ptr<TDecoderResult> result = TDecodedBitStreamParser::decode(codewords);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->ByteSegments, nullptr);
+    EXPECT_TRUE(result->ByteSegments.empty());
     EXPECT_EQ(result->RawBytes, codewords);
     EXPECT_TRUE(result->ECLevel.empty());
 }

@@ -279,10 +279,9 @@ TEST(Code39Reader, ScanManagerReadsAFrameUprightUpsideDownAndTurned) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->text(), u"PAVONIS-39");
     ASSERT_NE(found->ResultMetaData(), nullptr);
-    const auto orientation = std::dynamic_pointer_cast<IIntegerMetadata>(
-        found->ResultMetaData()->get(TResultMetadataType::ORIENTATION));
+    const auto* orientation = found->ResultMetaData()->getIf<int32_t>(TResultMetadataType::ORIENTATION);
     ASSERT_NE(orientation, nullptr);
-    EXPECT_EQ(orientation->Value(), 270);
+    EXPECT_EQ(*orientation, 270);
 }
 
 } // namespace

@@ -48,8 +48,7 @@ public:
                                           // (row_agreement_test.cpp covers the ones that do).
                                           TBarcodeFormat::CODE_128);
         if (reportOrientation) {
-            result->putMetadata(TResultMetadataType::ORIENTATION,
-                                TResultMetaData::CreateIntegerMetadata(*reportOrientation));
+            result->putMetadata(TResultMetadataType::ORIENTATION, *reportOrientation);
         }
         return result;
     }
@@ -202,10 +201,9 @@ TEST(OneDReader, RotatedRetryUnderTryHarder) {
             continue;
         }
         ASSERT_NE(result, nullptr);
-        const auto orientation = std::dynamic_pointer_cast<IIntegerMetadata>(
-            result->ResultMetaData()->get(TResultMetadataType::ORIENTATION));
+        const auto* orientation = result->ResultMetaData()->getIf<int32_t>(TResultMetadataType::ORIENTATION);
         ASSERT_NE(orientation, nullptr);
-        EXPECT_EQ(orientation->Value(), *testCase.expectedOrientation);
+        EXPECT_EQ(*orientation, *testCase.expectedOrientation);
         // Found on rotated row 60 (the middle of 120); rotated (x, 60) is
         // original (120 - 60 - 1, x).
         const auto& points = result->resultPoints();

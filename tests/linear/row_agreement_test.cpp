@@ -55,8 +55,7 @@ TEST(RowAgreement, WeakReadsAgreeOnlyFromAnotherLine) {
     EXPECT_FALSE(reads.agree(readOf(F::EAN_13, u"4006381333948"), 120)) << "other text";
     EXPECT_FALSE(reads.agree(readOf(F::UPC_A, u"4006381333931"), 120)) << "other format";
     TReadResult withAddOn = readOf(F::EAN_13, u"4006381333931");
-    withAddOn.putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
-                          TResultMetaData::CreateStringMetadata(u"12"));
+    withAddOn.putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, u"12");
     EXPECT_FALSE(reads.agree(withAddOn, 120)) << "an add-on on one line only";
     EXPECT_FALSE(sameSymbol(first, withAddOn));
     EXPECT_TRUE(sameSymbol(withAddOn, withAddOn));

@@ -60,11 +60,11 @@ std::optional<std::u16string> metadataText(const TReadResult& result, TResultMet
     if (metadata == nullptr || !metadata->contains(key)) {
         return std::nullopt;
     }
-    const auto* text = dynamic_cast<const IStringMetadata*>(metadata->get(key).get());
+    const auto* text = metadata->getIf<std::u16string>(key);
     if (text == nullptr) {
         throw std::runtime_error("metadata entry is not text");
     }
-    return text->Value();
+    return *text;
 }
 
 } // namespace pavonis::test

@@ -208,10 +208,10 @@ TEST(DecodedBitStreamParser, ByteSegmentsLevelAndRawBytes) {
     // The byte order mark marks the first segment as UTF-8.
     ASSERT_GE(result->Text.size(), 4u);
     EXPECT_EQ(result->Text.substr(result->Text.size() - 4), u"c\u00E91z");
-    ASSERT_NE(result->ByteSegments, nullptr);
-    ASSERT_EQ(result->ByteSegments->Count(), 2);
-    EXPECT_EQ(result->ByteSegments->Segment(0), (std::vector<uint8_t>{0xEF, 0xBB, 0xBF, 'c', 0xC3, 0xA9}));
-    EXPECT_EQ(result->ByteSegments->Segment(1), (std::vector<uint8_t>{'z'}));
+    ASSERT_FALSE(result->ByteSegments.empty());
+    ASSERT_EQ(result->ByteSegments.size(), 2u);
+    EXPECT_EQ(result->ByteSegments[0], (std::vector<uint8_t>{0xEF, 0xBB, 0xBF, 'c', 0xC3, 0xA9}));
+    EXPECT_EQ(result->ByteSegments[1], (std::vector<uint8_t>{'z'}));
     EXPECT_EQ(result->ECLevel, u"H");
     EXPECT_EQ(result->RawBytes, raw);
 
@@ -220,7 +220,7 @@ TEST(DecodedBitStreamParser, ByteSegmentsLevelAndRawBytes) {
         TDecodedBitStreamParser::decode(TBitWriter().put(NUMERIC, 4).put(1, 10).put(1, 4).finish(),
                                         TVersion::getVersionForNumber(1), nullptr, nullptr);
     ASSERT_NE(numeric, nullptr);
-    EXPECT_EQ(numeric->ByteSegments, nullptr);
+    EXPECT_TRUE(numeric->ByteSegments.empty());
     EXPECT_EQ(numeric->ECLevel, u"");
 }
 

@@ -60,7 +60,7 @@ TEST(QRDecoder, EveryVersionAtEveryLevel) {
             ASSERT_NE(result, nullptr) << "version " << version << " level " << level;
             EXPECT_EQ(result->Text, u"Pavonis") << "version " << version << " level " << level;
             EXPECT_EQ(result->ECLevel, LEVEL_NAMES[level - 1]);
-            EXPECT_FALSE(result->Other.has_value());
+            EXPECT_FALSE(result->Mirrored);
             const auto& blocks = qrcode::TVersion::getVersionForNumber(version).getECBlocksForLevel(
                 TErrorCorrectionLevel::forBits(level == 1   ? 1
                                                : level == 2 ? 0
@@ -109,9 +109,9 @@ TEST(QRDecoder, RealSymbolsOfEachMode) {
 TEST(QRDecoder, ByteSegmentsCarryTheRawBytes) {
     const auto result = decodeGrid(qr("caf\xE9", 2, 1, DATA_MODE));
     ASSERT_NE(result, nullptr);
-    ASSERT_NE(result->ByteSegments, nullptr);
-    ASSERT_EQ(result->ByteSegments->Count(), 1);
-    EXPECT_EQ(result->ByteSegments->Segment(0), (std::vector<uint8_t>{'c', 'a', 'f', 0xE9}));
+    ASSERT_FALSE(result->ByteSegments.empty());
+    ASSERT_EQ(result->ByteSegments.size(), 1u);
+    EXPECT_EQ(result->ByteSegments[0], (std::vector<uint8_t>{'c', 'a', 'f', 0xE9}));
     EXPECT_EQ(result->Text, u"caf\u00E9");
 }
 
@@ -149,9 +149,7 @@ TEST(QRDecoder, MirroredSymbolDecodesOnTheSecondAttempt) {
         const auto result = decodeGrid(test::transposed(grid));
         ASSERT_NE(result, nullptr) << version;
         EXPECT_EQ(result->Text, u"Mirror, mirror");
-        const auto* meta = std::any_cast<TQRCodeDecoderMetaData>(&result->Other);
-        ASSERT_NE(meta, nullptr);
-        EXPECT_TRUE(meta->IsMirrored());
+        EXPECT_TRUE(result->Mirrored);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include <zint.h>
 
@@ -97,8 +98,16 @@ TEST(QRCodeReader, MirroredSymbolIsReadAndItsCornerPointsSwappedBack) {
     expectPoint(result->resultPoints()[2], (4 + 3.5f) * 4, (4 + 21.5f) * 4, "symbol's top-right");
 }
 
-const IMetaData* metadata(const TReadResult& result, TResultMetadataType key) {
-    return result.ResultMetaData() != nullptr ? result.ResultMetaData()->get(key).get() : nullptr;
+template <class T = TResultMetadataValue>
+const T* metadata(const TReadResult& result, TResultMetadataType key) {
+    if (result.ResultMetaData() == nullptr) {
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<T, TResultMetadataValue>) {
+        return result.ResultMetaData()->get(key);
+    } else {
+        return result.ResultMetaData()->getIf<T>(key);
+    }
 }
 
 TEST(QRCodeReader, ReportsLevelByteSegmentsAndStructuredAppend) {
@@ -122,18 +131,16 @@ TEST(QRCodeReader, ReportsLevelByteSegmentsAndStructuredAppend) {
         const TBitMatrix image = test::drawGrid(qrGrid(c.data, c.ecLevel, 0, c.inputMode), 4, 4);
         const auto result = readImage(image, nullptr);
         ASSERT_NE(result, nullptr) << c.data;
-        const auto* level = dynamic_cast<const IStringMetadata*>(
-            metadata(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL));
+        const auto* level = metadata<std::u16string>(*result, TResultMetadataType::ERROR_CORRECTION_LEVEL);
         ASSERT_NE(level, nullptr) << c.data;
-        EXPECT_EQ(level->Value(), c.ecText);
-        const auto* segments =
-            dynamic_cast<const IByteSegmentsMetadata*>(metadata(*result, TResultMetadataType::BYTE_SEGMENTS));
+        EXPECT_EQ(*level, c.ecText);
+        const auto* segments = metadata<TByteSegments>(*result, TResultMetadataType::BYTE_SEGMENTS);
         if (c.byteSegment.empty()) {
             EXPECT_EQ(segments, nullptr) << c.data;
         } else {
             ASSERT_NE(segments, nullptr) << c.data;
-            ASSERT_EQ(segments->Value()->Count(), 1);
-            EXPECT_EQ(segments->Value()->Segment(0), c.byteSegment);
+            ASSERT_EQ(segments->size(), 1u);
+            EXPECT_EQ((*segments)[0], c.byteSegment);
         }
         EXPECT_EQ(metadata(*result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE), nullptr);
         EXPECT_EQ(metadata(*result, TResultMetadataType::STRUCTURED_APPEND_PARITY), nullptr);
@@ -147,14 +154,12 @@ TEST(QRCodeReader, ReportsLevelByteSegmentsAndStructuredAppend) {
     const auto result = readImage(test::drawGrid(grid, 4, 4), nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), u"PART TWO");
-    const auto* sequence = dynamic_cast<const IIntegerMetadata*>(
-        metadata(*result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE));
-    const auto* parity = dynamic_cast<const IIntegerMetadata*>(
-        metadata(*result, TResultMetadataType::STRUCTURED_APPEND_PARITY));
+    const auto* sequence = metadata<int32_t>(*result, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE);
+    const auto* parity = metadata<int32_t>(*result, TResultMetadataType::STRUCTURED_APPEND_PARITY);
     ASSERT_NE(sequence, nullptr);
     ASSERT_NE(parity, nullptr);
-    EXPECT_EQ(sequence->Value(), (1 << 4) | 2); // 0-based position 1 of 3 symbols
-    EXPECT_EQ(parity->Value(), 77);
+    EXPECT_EQ(*sequence, (1 << 4) | 2); // 0-based position 1 of 3 symbols
+    EXPECT_EQ(*parity, 77);
 }
 
 TEST(QRCodeReader, ReadsThroughTheMultiFormatReader) {

@@ -53,13 +53,9 @@ TEST(ScanOutput, Lines) {
     found.result = std::make_unique<TReadResult>(
         u"x\ny", std::vector<uint8_t>{}, TResultPoints{TResultPoint(1.5f, 2.0f), TResultPoint(30.0f, 2.0f)},
         TBarcodeFormat::CODE_39);
-    found.result->putMetadata(TResultMetadataType::ORIENTATION, TResultMetaData::CreateIntegerMetadata(270));
-    found.result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                              TResultMetaData::CreateStringMetadata(u"H"));
-    auto segments = TByteSegments::Create();
-    segments->Add({0x00, 0xAB});
-    found.result->putMetadata(TResultMetadataType::BYTE_SEGMENTS,
-                              TResultMetaData::CreateByteSegmentsMetadata(segments));
+    found.result->putMetadata(TResultMetadataType::ORIENTATION, 270);
+    found.result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL, u"H");
+    found.result->putMetadata(TResultMetadataType::BYTE_SEGMENTS, TByteSegments{{0x00, 0xAB}});
     found.ms = 1.23449;
     EXPECT_EQ(jsonLine(found),
               R"({"file": "dir/a \"b\".png", "found": true, "format": "CODE_39", "text": "x\ny", )"

@@ -37,23 +37,20 @@ std::string hex(const std::vector<uint8_t>& bytes) {
 
 // One metadata value as JSON: integers as numbers, texts as strings, byte
 // segments as an array of hexadecimal strings.
-std::string metadataValue(const IMetaData& value) {
-    if (const auto* integer = dynamic_cast<const IIntegerMetadata*>(&value)) {
-        return std::to_string(integer->Value());
+std::string metadataValue(const TResultMetadataValue& value) {
+    if (const auto* integer = std::get_if<int32_t>(&value)) {
+        return std::to_string(*integer);
     }
-    if (const auto* text = dynamic_cast<const IStringMetadata*>(&value)) {
-        return jsonString(toUtf8(text->Value()));
+    if (const auto* text = std::get_if<std::u16string>(&value)) {
+        return jsonString(toUtf8(*text));
     }
-    if (const auto* segments = dynamic_cast<const IByteSegmentsMetadata*>(&value)) {
-        std::string out = "[";
-        if (const auto list = segments->Value()) {
-            for (int32_t i = 0; i < list->Count(); ++i) {
-                out += (i > 0 ? ", " : "") + jsonString(hex(list->Segment(i)));
-            }
-        }
-        return out + "]";
+    std::string out = "[";
+    bool first = true;
+    for (const std::vector<uint8_t>& segment : std::get<TByteSegments>(value)) {
+        out += (first ? "" : ", ") + jsonString(hex(segment));
+        first = false;
     }
-    return "null";
+    return out + "]";
 }
 
 } // namespace
@@ -128,9 +125,9 @@ std::string jsonLine(const TFileOutcome& outcome) {
     out += "], \"metadata\": {";
     if (const TResultMetaData* metadata = result.ResultMetaData()) {
         bool firstEntry = true;
-        metadata->forEach([&](TResultMetadataType key, const std::shared_ptr<IMetaData>& value) {
+        metadata->forEach([&](TResultMetadataType key, const TResultMetadataValue& value) {
             out += (firstEntry ? "" : ", ") + jsonString(resultMetadataTypeName(key)) + ": " +
-                   metadataValue(*value);
+                   metadataValue(value);
             firstEntry = false;
         });
     }
