@@ -2,6 +2,7 @@
 // engine. See scan_options.cpp for the options and scan_output.h for the
 // output forms.
 #include "tools/scan/batch_scanner.h"
+#include "tools/scan/platform_io.h"
 #include "tools/scan/scan_options.h"
 #include "tools/scan/scan_output.h"
 
@@ -10,7 +11,6 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,7 +56,9 @@ private:
 int main(int argc, char** argv) {
     using namespace pavonis::scan;
 
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    useBinaryStandardOutput();
+    const std::vector<std::string> argumentTexts = commandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(argumentTexts.begin(), argumentTexts.end());
     auto parsed = parseScanArguments(arguments);
     if (const auto* error = std::get_if<TUsageError>(&parsed)) {
         std::cerr << "pavonis-scan: " << error->message << "\n"
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     }
 
     const auto total = static_cast<int32_t>(options.files.size());
-    TProgressLine progress(total >= LONG_BATCH && isatty(STDERR_FILENO) == 1);
+    TProgressLine progress(total >= LONG_BATCH && standardErrorIsTerminal());
     const TBatchSummary summary = scanFiles(
         options,
         [&](const TFileOutcome& outcome) {
