@@ -1,0 +1,73 @@
+// TWin32FormPavonis: the scanner's main window on Windows.
+//
+// Caption "ZelPavonis", client area 484 x 361, font "MS PGothic" at height
+// -13 (Shift-JIS character set, so a Japanese face is used where the font
+// itself is missing): a top panel (73 high) with the label
+// "ビデオソース選択" over 128 pixels and the camera list filling the rest, a
+// right panel (180 wide) with the read-only log pane, and the preview (300
+// wide, black until the first frame) at the top-left of the remaining area.
+// It wires the scan cycle to window timers, the camera list, the engine and
+// the Win32 platform layer (hot key, typing, sounds), runs the cycle's
+// start-up when created and its shut-down when destroyed.
+#pragma once
+
+#include "app/cycle/scan_cycle.h"
+#include "app/win32/capture_source.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace pavonis {
+class TEngineScanner;
+}
+
+namespace pavonis::win32 {
+
+class TWin32Cameras;
+class TWin32ErrorBox;
+class TWin32HotKey;
+class TWin32KeyInjector;
+class TWin32LogPane;
+class TWin32SoundPlayer;
+class TWin32Timer;
+
+class TWin32FormPavonis {
+public:
+    // Creates and shows the window. Throws std::runtime_error when Windows refuses.
+    TWin32FormPavonis(HINSTANCE instance, std::unique_ptr<ICaptureSource> virtualCamera);
+    ~TWin32FormPavonis();
+    TWin32FormPavonis(const TWin32FormPavonis&) = delete;
+    TWin32FormPavonis& operator=(const TWin32FormPavonis&) = delete;
+
+    HWND Handle() const { return FWindow; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void BuildLayout(HINSTANCE instance);
+    void PaintPreview();
+    void FormDestroy();
+
+    HWND FWindow = nullptr;
+    HWND ListBox1 = nullptr;
+    HWND Memo1 = nullptr;
+    HWND VideoWindow1 = nullptr;
+    HFONT FFont = nullptr;
+    std::unique_ptr<ICaptureSource> FVirtualCamera;
+
+    std::unique_ptr<TWin32HotKey> FHotKey;
+    std::unique_ptr<TWin32KeyInjector> FKeys;
+    std::unique_ptr<TWin32SoundPlayer> FSound;
+    std::unique_ptr<TWin32Cameras> FCamera;
+    std::unique_ptr<TEngineScanner> FScanManager;
+    std::unique_ptr<TWin32LogPane> FLog;
+    std::unique_ptr<TWin32ErrorBox> FErrors;
+    std::unique_ptr<TWin32Timer> Timer1;
+    std::unique_ptr<TWin32Timer> Timer2;
+    std::unique_ptr<TScanCycle> FCycle;
+    bool FDestroyed = false;
+};
+
+} // namespace pavonis::win32
