@@ -1,19 +1,64 @@
 // Time per frame on the shared corpus, per format and for frames without a
-// symbol, at 640 x 480 and 1280 x 720: images of the categories clean, frame
-// and none, scanned by a scan manager made as the application makes it.
-// Set PAVONIS_CORPUS to use another corpus folder; without a corpus every
-// benchmark is skipped with a message.
-#include "engine/common/scan_manager.h"
+// symbol, at 640 x 480 and 1280 x 720 (frames without a symbol also at
+// 1920 x 1080): images of the categories clean, frame and none, scanned by a
+// scan manager made as the application makes it. Set PAVONIS_CORPUS to use
+// another corpus folder; without a corpus every benchmark is skipped with a
+// message.
+//
+// Each benchmark also reports the heap allocations per frame ("allocs") and
+// their bytes ("bytes"), counted by the replacement operator new below. The
+// first scan of a group runs before counting starts, so the figures are those
+// of a scanner that has already seen a frame of that size.
+#include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
 #include "tools/scan/image_loader.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// Every allocation of the process, counted (relaxed: only the totals matter).
+std::atomic<int64_t> allocationCount{0};
+std::atomic<int64_t> allocatedBytes{0};
+
+void* countedAllocation(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocation(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -44,14 +89,23 @@ void runGroup(benchmark::State& state, TGroup& group) {
         return;
     }
     TScanManager scanner(TBarcodeFormat::CODABAR);
+    benchmark::DoNotOptimize(scanner.Scan(group.frames.front())); // warm-up: buffers of this size
     size_t next = 0;
     int64_t found = 0;
+    const int64_t allocationsBefore = allocationCount.load(std::memory_order_relaxed);
+    const int64_t bytesBefore = allocatedBytes.load(std::memory_order_relaxed);
     for (auto _ : state) {
         auto result = scanner.Scan(group.frames[next]);
         found += result ? 1 : 0;
         benchmark::DoNotOptimize(result);
         next = (next + 1) % group.frames.size();
     }
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocationCount.load(std::memory_order_relaxed) - allocationsBefore),
+        benchmark::Counter::kAvgIterations);
+    state.counters["bytes"] =
+        benchmark::Counter(static_cast<double>(allocatedBytes.load(std::memory_order_relaxed) - bytesBefore),
+                           benchmark::Counter::kAvgIterations);
     state.counters["frames"] = static_cast<double>(group.frames.size());
     state.counters["found"] =
         benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
@@ -74,8 +128,9 @@ int registerCorpusBenchmarks() {
     for (const auto& entry : entries) {
         const std::string category = entry.field("category");
         const std::string size = entry.field("width") + "x" + entry.field("height");
+        const bool commonSize = size == "640x480" || size == "1280x720";
         if ((category != "clean" && category != "frame" && category != "none") ||
-            (size != "640x480" && size != "1280x720")) {
+            !(commonSize || (category == "none" && size == "1920x1080"))) {
             continue;
         }
         groups["corpus/" + entry.field("format") + "/" + size].files.push_back(directory + "/" +

@@ -6,7 +6,7 @@
 // barcode), byte 1 = width, byte 2 = height (0-255 each); then one grey byte
 // per pixel, row after row (missing pixels are white).
 #include "engine/common/decode_hints.h"
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include <cstddef>
 #include <cstdint>

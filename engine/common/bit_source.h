@@ -23,7 +23,9 @@ public:
 
     // The next numBits bits as an unsigned value. Throws std::invalid_argument
     // with the message "<numBits>numBits" when numBits is outside 1-32 or
-    // greater than available().
+    // greater than available(): that is a caller's error, so callers that read
+    // fields from a symbol check available() first (a short stream is a
+    // malformed symbol, not an exception).
     uint32_t readBits(int32_t numBits);
 
 private:

@@ -1,5 +1,5 @@
-// IReader: the interface of every symbology reader and of the multi-format
-// reader.
+// IReader: the interface of every symbology reader (the reader list of
+// engine/scan/ holds one per format).
 //
 // decode returns a new result owned by the caller, or nullptr when the image
 // holds no readable symbol of the reader's kind; not finding a symbol is never

@@ -307,6 +307,9 @@ bool TStreamDecoder::readBase256Run() {
 } // namespace
 
 std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) {
+        return nullptr; // no codewords: no symbol, and no result may be empty
+    }
     TStreamDecoder state(bytes);
     TMode mode = TMode::ASCII_ENCODE;
     while (mode != TMode::PAD_ENCODE && state.bits.available() > 0) {

@@ -4,10 +4,12 @@
 // ANSI X12, EDIFACT or Base 256 for one run, after which decoding returns to
 // ASCII. Bytes stand for ISO-8859-1 characters (byte v -> U+00vv).
 //
-// decode() answers nullptr for every malformed stream (bad codeword, value
-// outside a character table, a Base 256 run longer than the data); it never
-// throws for stream content. The result carries the codewords as raw bytes and,
-// when the stream held Base 256 runs, one byte segment per run.
+// decode() answers nullptr for every malformed stream (no codewords at all, a
+// bad codeword, a value outside a character table, a Base 256 run longer than
+// the data); it never throws for stream content. Every read is checked against
+// the bits left before it is made, so the bit source never throws either.
+// The result carries the codewords as raw bytes and, when the stream held
+// Base 256 runs, one byte segment per run.
 #pragma once
 
 #include "engine/common/decoder_result.h"

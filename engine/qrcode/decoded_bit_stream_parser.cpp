@@ -8,7 +8,7 @@
 #include "engine/qrcode/mode.h"
 #include "engine/qrcode/string_utils.h"
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 namespace pavonis::qrcode {
@@ -26,6 +26,15 @@ constexpr char16_t GS = 0x1D; // group separator, what a lone "%" stands for und
 
 int32_t readInt(TBitSource& bits, int32_t numBits) {
     return static_cast<int32_t>(bits.readBits(numBits));
+}
+
+// A field that a damaged stream may cut short: nothing when fewer than
+// numBits bits are left.
+std::optional<int32_t> readField(TBitSource& bits, int32_t numBits) {
+    if (bits.available() < numBits) {
+        return std::nullopt;
+    }
+    return readInt(bits, numBits);
 }
 
 // Appends the character for an alphanumeric value; false for 45 and above,
@@ -172,21 +181,30 @@ bool readHanzi(TBitSource& bits, std::u16string& result, int32_t count) {
 }
 
 // The ECI value in one, two or three bytes; the prefix 0, 10 or 110 of the
-// first byte tells how many. Throws std::invalid_argument for a longer prefix.
-int32_t readECIDesignator(TBitSource& bits) {
-    const int32_t firstByte = readInt(bits, 8);
-    if ((firstByte & 0x80) == 0) {
-        return firstByte & 0x7F;
+// first byte tells how many. Nothing for a longer prefix or a cut-off value.
+std::optional<int32_t> readECIDesignator(TBitSource& bits) {
+    const std::optional<int32_t> firstByte = readField(bits, 8);
+    if (!firstByte) {
+        return std::nullopt;
     }
-    if ((firstByte & 0xC0) == 0x80) {
-        const int32_t lowByte = readInt(bits, 8);
-        return ((firstByte & 0x3F) << 8) | lowByte;
+    if ((*firstByte & 0x80) == 0) {
+        return *firstByte & 0x7F;
     }
-    if ((firstByte & 0xE0) == 0xC0) {
-        const int32_t lowBits = readInt(bits, 16);
-        return ((firstByte & 0x1F) << 16) | lowBits;
+    if ((*firstByte & 0xC0) == 0x80) {
+        const std::optional<int32_t> lowByte = readField(bits, 8);
+        if (!lowByte) {
+            return std::nullopt;
+        }
+        return ((*firstByte & 0x3F) << 8) | *lowByte;
     }
-    throw std::invalid_argument("Bad ECI bits starting with byte " + std::to_string(firstByte));
+    if ((*firstByte & 0xE0) == 0xC0) {
+        const std::optional<int32_t> lowBits = readField(bits, 16);
+        if (!lowBits) {
+            return std::nullopt;
+        }
+        return ((*firstByte & 0x1F) << 16) | *lowBits;
+    }
+    return std::nullopt;
 }
 
 // CR LF -> LF, then LF -> CR: lines separated by CR alone.
@@ -220,53 +238,67 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const std::vecto
     const TCharacterSetECI* charsetEci = nullptr;
     bool fnc1 = false;
 
-    try {
-        while (true) {
-            // Fewer than 4 bits left: the terminator may be left out.
-            const TMode& mode = bits.available() < 4 ? TMode::TERMINATOR() : TMode::forBits(readInt(bits, 4));
-            if (&mode == &TMode::TERMINATOR()) {
-                break;
+    // Every malformed stream (unknown mode indicator, a field past the end, a
+    // bad ECI prefix, a value out of range) ends the parse with nothing.
+    while (true) {
+        // Fewer than 4 bits left: the terminator may be left out.
+        const TMode* mode =
+            bits.available() < 4 ? &TMode::TERMINATOR() : TMode::findForBits(readInt(bits, 4));
+        if (mode == nullptr) {
+            return nullptr;
+        }
+        if (mode == &TMode::TERMINATOR()) {
+            break;
+        }
+        if (mode == &TMode::FNC1_FIRST_POSITION() || mode == &TMode::FNC1_SECOND_POSITION()) {
+            fnc1 = true;
+        } else if (mode == &TMode::STRUCTURED_APPEND()) {
+            if (bits.available() < 16) {
+                return nullptr;
             }
-            if (&mode == &TMode::FNC1_FIRST_POSITION() || &mode == &TMode::FNC1_SECOND_POSITION()) {
-                fnc1 = true;
-            } else if (&mode == &TMode::STRUCTURED_APPEND()) {
-                if (bits.available() < 16) {
-                    return nullptr;
-                }
-                sequence = readInt(bits, 8);
-                parity = readInt(bits, 8);
-            } else if (&mode == &TMode::ECI()) {
-                charsetEci = TCharacterSetECI::getCharacterSetECIByValue(readECIDesignator(bits));
-                if (charsetEci == nullptr) {
-                    return nullptr;
-                }
-            } else if (&mode == &TMode::HANZI()) {
-                const int32_t subset = readInt(bits, 4);
-                const int32_t hanziCount = readInt(bits, mode.getCharacterCountBits(version));
-                constexpr int32_t gb2312Subset = 1;
-                if (subset == gb2312Subset && !readHanzi(bits, result, hanziCount)) {
-                    return nullptr;
-                }
-            } else {
-                const int32_t count = readInt(bits, mode.getCharacterCountBits(version));
-                bool ok = false;
-                if (&mode == &TMode::NUMERIC()) {
-                    ok = readNumeric(bits, result, count);
-                } else if (&mode == &TMode::ALPHANUMERIC()) {
-                    ok = readAlphanumeric(bits, result, count, fnc1);
-                } else if (&mode == &TMode::BYTE()) {
-                    ok = readByteSegment(bits, result, count, charsetEci, *byteSegments, hints);
-                } else if (&mode == &TMode::KANJI()) {
-                    ok = readKanji(bits, result, count);
-                }
-                if (!ok) {
-                    return nullptr;
-                }
+            sequence = readInt(bits, 8);
+            parity = readInt(bits, 8);
+        } else if (mode == &TMode::ECI()) {
+            const std::optional<int32_t> designator = readECIDesignator(bits);
+            if (!designator) {
+                return nullptr;
+            }
+            charsetEci = TCharacterSetECI::getCharacterSetECIByValue(*designator);
+            if (charsetEci == nullptr) {
+                return nullptr;
+            }
+        } else if (mode == &TMode::HANZI()) {
+            const std::optional<int32_t> subset = readField(bits, 4);
+            if (!subset) {
+                return nullptr;
+            }
+            const std::optional<int32_t> hanziCount = readField(bits, mode->getCharacterCountBits(version));
+            if (!hanziCount) {
+                return nullptr;
+            }
+            constexpr int32_t gb2312Subset = 1;
+            if (*subset == gb2312Subset && !readHanzi(bits, result, *hanziCount)) {
+                return nullptr;
+            }
+        } else {
+            const std::optional<int32_t> count = readField(bits, mode->getCharacterCountBits(version));
+            if (!count) {
+                return nullptr;
+            }
+            bool ok = false;
+            if (mode == &TMode::NUMERIC()) {
+                ok = readNumeric(bits, result, *count);
+            } else if (mode == &TMode::ALPHANUMERIC()) {
+                ok = readAlphanumeric(bits, result, *count, fnc1);
+            } else if (mode == &TMode::BYTE()) {
+                ok = readByteSegment(bits, result, *count, charsetEci, *byteSegments, hints);
+            } else if (mode == &TMode::KANJI()) {
+                ok = readKanji(bits, result, *count);
+            }
+            if (!ok) {
+                return nullptr;
             }
         }
-    } catch (const std::invalid_argument&) {
-        // Unknown mode indicator, a field past the end, a bad ECI prefix.
-        return nullptr;
     }
 
     std::shared_ptr<IByteSegments> segments;

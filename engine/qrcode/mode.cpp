@@ -59,31 +59,39 @@ const TMode& TMode::HANZI() {
     return mode;
 }
 
-const TMode& TMode::forBits(int32_t bits) {
+const TMode* TMode::findForBits(int32_t bits) {
     switch (bits) {
     case 0x0:
-        return TERMINATOR();
+        return &TERMINATOR();
     case 0x1:
-        return NUMERIC();
+        return &NUMERIC();
     case 0x2:
-        return ALPHANUMERIC();
+        return &ALPHANUMERIC();
     case 0x3:
-        return STRUCTURED_APPEND();
+        return &STRUCTURED_APPEND();
     case 0x4:
-        return BYTE();
+        return &BYTE();
     case 0x5:
-        return FNC1_FIRST_POSITION();
+        return &FNC1_FIRST_POSITION();
     case 0x7:
-        return ECI();
+        return &ECI();
     case 0x8:
-        return KANJI();
+        return &KANJI();
     case 0x9:
-        return FNC1_SECOND_POSITION();
+        return &FNC1_SECOND_POSITION();
     case 0xD:
-        return HANZI();
+        return &HANZI();
     default:
+        return nullptr;
+    }
+}
+
+const TMode& TMode::forBits(int32_t bits) {
+    const TMode* mode = findForBits(bits);
+    if (mode == nullptr) {
         throw std::invalid_argument("Invalid arguments");
     }
+    return *mode;
 }
 
 int32_t TMode::getCharacterCountBits(const qrcode::TVersion& version) const {

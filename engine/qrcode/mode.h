@@ -29,6 +29,9 @@ public:
     // The mode with that indicator. Throws std::invalid_argument
     // ("Invalid arguments") for 6, 10, 11, 12, 14, 15 and anything outside 0-15.
     static const TMode& forBits(int32_t bits);
+    // The same lookup for indicators read from a symbol: nullptr where
+    // forBits throws.
+    static const TMode* findForBits(int32_t bits);
 
     // Width of the character count field at this version. Throws
     // std::invalid_argument("Character count doesn't apply to this mode") for

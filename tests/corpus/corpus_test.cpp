@@ -2,7 +2,7 @@
 // `clean` and `frame` whose format has a reader decodes to its manifest text,
 // and no image without a symbol gives a result. The scan manager is created
 // the way the application creates it. Skipped when the corpus is absent.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
 #include "tools/scan/image_loader.h"
 

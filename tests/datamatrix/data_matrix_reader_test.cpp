@@ -5,8 +5,8 @@
 #include "engine/common/read_result.h"
 #include "engine/common/result_metadata.h"
 #include "engine/common/rgb_luminance_source.h"
-#include "engine/common/scan_manager.h"
 #include "engine/datamatrix/data_matrix_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "zint_symbol_fixture.h"
 
 #include <cmath>

@@ -85,6 +85,7 @@ TEST(DataMatrixBitStream, DecodesEveryEncodation) {
 
 TEST(DataMatrixBitStream, MalformedStreamsDecodeToNothing) {
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases{
+        {"no codewords", {}},
         {"codeword 0", {0}},
         {"ECI is not supported", {241, 66}},
         {"reserved codeword", {66, 250}},

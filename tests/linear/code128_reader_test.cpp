@@ -1,7 +1,7 @@
 // TCode128Reader: the 107 patterns against zint's symbols, code sets, Shift,
 // FNC1-FNC4, the check character, quiet zones and result points.
-#include "engine/common/scan_manager.h"
 #include "engine/linear/code128_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/support/row_fixture.h"
 #include "tests/support/zint_render.h"
 

@@ -1,8 +1,8 @@
 // Code 39: decoding of zint-encoded rows, the check character, full ASCII,
 // the trailing quiet zone, the sliding start search and the narrow/wide
 // classification.
-#include "engine/common/scan_manager.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "support/row_fixture.h"
 
 #include <gtest/gtest.h>

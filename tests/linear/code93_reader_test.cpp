@@ -1,8 +1,8 @@
 // TCode93Reader: the character table against zint's symbols, module rounding,
 // the C and K check characters, full-ASCII expansion, the termination bar and
 // result points.
-#include "engine/common/scan_manager.h"
 #include "engine/linear/code93_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/support/row_fixture.h"
 #include "tests/support/zint_render.h"
 

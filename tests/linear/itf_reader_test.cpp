@@ -1,7 +1,7 @@
 // TITFReader: digit patterns against zint's symbols, length rules, quiet
 // zones of ten narrow widths, the untouched row and result points.
-#include "engine/common/scan_manager.h"
 #include "engine/linear/itf_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "tests/support/row_fixture.h"
 #include "tests/support/zint_render.h"
 

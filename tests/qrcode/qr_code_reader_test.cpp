@@ -1,9 +1,9 @@
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
-#include "engine/common/multi_format_reader.h"
 #include "engine/common/result_metadata.h"
 #include "engine/common/rgb_luminance_source.h"
 #include "engine/qrcode/qr_code_reader.h"
+#include "engine/scan/multi_format_reader.h"
 #include "tests/support/matrix_symbol.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,11 @@
 // given for unreadable files, in-order reports from several threads, and the
 // format filter.
 #include "support/row_fixture.h"
+#include "support/zint_render.h"
 #include "tools/scan/batch_scanner.h"
 #include "tools/scan/image_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -109,6 +111,63 @@ TEST_F(BatchScanner, ReportsEveryFileInInputOrder) {
     EXPECT_EQ(reports[1], options.files[1] + ": error: No such file or directory");
     EXPECT_EQ(reports[2], options.files[2] + ": no result");
     EXPECT_EQ(reports[3], options.files[3] + ": CODE_39: BATCH 1");
+}
+
+// The frames stacked top to bottom, left-aligned, on white.
+TBitmap stack(const std::vector<TBitmap>& frames) {
+    int32_t width = 0;
+    int32_t height = 0;
+    for (const TBitmap& frame : frames) {
+        width = std::max(width, frame.Width());
+        height += frame.Height();
+    }
+    TBitmap stacked(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        std::fill_n(stacked.ScanLine(y), 3 * width, uint8_t{255});
+    }
+    int32_t top = 0;
+    for (const TBitmap& frame : frames) {
+        for (int32_t y = 0; y < frame.Height(); ++y) {
+            std::copy_n(frame.ScanLine(y), 3 * frame.Width(), stacked.ScanLine(top + y));
+        }
+        top += frame.Height();
+    }
+    return stacked;
+}
+
+TEST_F(BatchScanner, ResultsDoNotDependOnJobsOrFileOrder) {
+    // A frame with a Code 39 symbol above a QR Code symbol gives whichever
+    // symbol's reader is asked first. Scanning a frame with only the QR Code
+    // symbol before it must not change the answer.
+    test::TZintOptions qrOptions;
+    qrOptions.pixelsPerModule = 4;
+    qrOptions.quietModules = 8;
+    const TBitmap qr = test::renderZint(BARCODE_QRCODE, "ORDER QR", qrOptions);
+    const std::string both = writePpm("both.ppm", stack({test::renderZint(BARCODE_CODE39, "ORDER"), qr}));
+    const std::string qrOnly = writePpm("qr.ppm", qr);
+    const std::string bothLine = both + ": CODE_39: ORDER";
+    const std::string qrLine = qrOnly + ": QR_CODE: ORDER QR";
+    struct TCase {
+        int32_t jobs;
+        std::vector<std::string> files;
+        std::vector<std::string> expected;
+    };
+    const TCase cases[] = {
+        {1, {both, qrOnly, both}, {bothLine, qrLine, bothLine}},
+        {1, {qrOnly, both, qrOnly, both}, {qrLine, bothLine, qrLine, bothLine}},
+        {2, {qrOnly, both, qrOnly, both}, {qrLine, bothLine, qrLine, bothLine}},
+        {3, {qrOnly, qrOnly, both, both, qrOnly}, {qrLine, qrLine, bothLine, bothLine, qrLine}},
+    };
+    for (const auto& testCase : cases) {
+        TScanOptions options;
+        options.jobs = testCase.jobs;
+        options.files = testCase.files;
+        std::vector<std::string> reports;
+        scanFiles(
+            options, [&](const TFileOutcome& outcome) { reports.push_back(plainLine(outcome)); },
+            [](int32_t, int32_t) {});
+        EXPECT_EQ(reports, testCase.expected) << "jobs " << testCase.jobs;
+    }
 }
 
 TEST_F(BatchScanner, RequestedFormatsOnly) {

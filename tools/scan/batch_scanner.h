@@ -8,7 +8,7 @@
 // all the same.
 #pragma once
 
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 #include "tools/scan/scan_options.h"
 #include "tools/scan/scan_output.h"
 

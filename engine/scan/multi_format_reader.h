@@ -9,11 +9,14 @@
 // check-character and full-ASCII options from the table. Formats whose reader
 // is not part of the engine are left out.
 //
-// Decoding asks each reader in turn; the first that finds a symbol is moved
-// to the front of the list, so the symbology found last is tried first on the
-// next image. Exceptions from readers pass through.
+// Decoding asks each reader in turn and returns the first result; the list is
+// never reordered by decoding, so a result depends only on the image and the
+// list. A caller that wants the symbology found last tried first on the next
+// image (the window's scan cycle does) says so with moveToFront. Exceptions
+// from readers pass through.
 //
 // The hint table is not owned: it must outlive the reader (or be replaced).
+// Only the scan manager (engine/scan/) and the tests use this class directly.
 #pragma once
 
 #include "engine/common/barcode_format.h"
@@ -28,11 +31,12 @@
 
 namespace pavonis {
 
-class TMultiFormatReader : public IReader {
+class TMultiFormatReader {
 public:
     using TReaders = std::vector<std::shared_ptr<IReader>>;
 
     TMultiFormatReader() = default;
+    virtual ~TMultiFormatReader() = default;
     TMultiFormatReader(const TMultiFormatReader&) = delete;
     TMultiFormatReader& operator=(const TMultiFormatReader&) = delete;
 
@@ -40,20 +44,26 @@ public:
     // Keeps the table and rebuilds the reader list from it.
     void setHints(const TDecodeHints* value);
 
-    // Drops the hints (rebuilding the default list) and decodes.
+    // Asks each reader of the list in turn, with the current hints, and
+    // returns the first result (nullptr when none finds a symbol). Before the
+    // first setHints the list is built from no hints: the default set.
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image);
-    // Decodes with the current hints; the flag is not consulted.
-    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, bool WithHints);
-    // Keeps `value` as the current table without rebuilding the list, and decodes.
-    std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* value) override;
-    // Builds the default list first if there is no list yet, then decodes.
-    std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap& image);
 
     // Resets every reader in list order.
-    void reset() override;
+    void reset();
     void Reset() { reset(); }
-    // Empties and drops the reader list.
-    void FreeReaders() { readers.reset(); }
+    // Moves the reader built for `format` to the front of the list, keeping
+    // the others in their relative order; nothing when the list has none.
+    void moveToFront(TBarcodeFormat format);
+    // The format of the reader that found the last decode's result (a reader
+    // may report another format than its own: the UPC-A reader passes EAN-13
+    // results through), or NONE after a decode without a result.
+    TBarcodeFormat lastFinder() const { return FLastFinder; }
+    // Empties and drops the reader list (the next decode builds it again).
+    void FreeReaders() {
+        readers.reset();
+        FFormats.clear();
+    }
 
     // The current list (nullptr before the first setup), for inspection.
     const TReaders* Readers() const { return readers ? &*readers : nullptr; }
@@ -67,10 +77,10 @@ protected:
     virtual std::shared_ptr<IReader> createReader(TBarcodeFormat format, const TDecodeHints* hints) const;
 
 private:
-    std::unique_ptr<TReadResult> decodeInternal(TBinaryBitmap& image);
-
     const TDecodeHints* FHints = nullptr;
     std::optional<TReaders> readers;
+    std::vector<TBarcodeFormat> FFormats; // the format each reader of the list was built for
+    TBarcodeFormat FLastFinder = TBarcodeFormat::NONE;
 };
 
 } // namespace pavonis

@@ -1,5 +1,5 @@
-// TMultiFormatReader: reader list from the hints, decoding loop, move to front.
-#include "engine/common/multi_format_reader.h"
+// TMultiFormatReader: reader list from the hints, decoding loop, reordering on request.
+#include "engine/scan/multi_format_reader.h"
 
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/linear/code128_reader.h"
@@ -87,33 +87,14 @@ std::shared_ptr<IReader> TMultiFormatReader::createReader(TBarcodeFormat format,
 void TMultiFormatReader::setHints(const TDecodeHints* value) {
     FHints = value;
     TReaders list;
+    FFormats.clear();
     for (const TBarcodeFormat format : readerOrder(value)) {
         if (auto reader = createReader(format, value)) {
             list.push_back(std::move(reader));
+            FFormats.push_back(format);
         }
     }
     readers = std::move(list);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
-    setHints(nullptr);
-    return decodeInternal(image);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image, bool /*WithHints*/) {
-    return decodeInternal(image);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image, const TDecodeHints* value) {
-    FHints = value;
-    return decodeInternal(image);
-}
-
-std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap& image) {
-    if (!readers) {
-        setHints(nullptr);
-    }
-    return decodeInternal(image);
 }
 
 void TMultiFormatReader::reset() {
@@ -125,22 +106,30 @@ void TMultiFormatReader::reset() {
     }
 }
 
-std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap& image) {
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
     if (!readers) {
-        return nullptr;
+        setHints(FHints);
     }
-    TReaders& list = *readers;
-    for (size_t index = 0; index < list.size(); ++index) {
-        const std::shared_ptr<IReader> reader = list[index];
-        reader->reset();
-        if (auto result = reader->decode(image, FHints)) {
-            // Move to front, keeping the others in their relative order.
-            std::rotate(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(index),
-                        list.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+    FLastFinder = TBarcodeFormat::NONE;
+    for (size_t index = 0; index < readers->size(); ++index) {
+        IReader& reader = *(*readers)[index];
+        reader.reset();
+        if (auto result = reader.decode(image, FHints)) {
+            FLastFinder = FFormats[index];
             return result;
         }
     }
     return nullptr;
+}
+
+void TMultiFormatReader::moveToFront(TBarcodeFormat format) {
+    const auto found = std::find(FFormats.begin(), FFormats.end(), format);
+    if (!readers || found == FFormats.end()) {
+        return;
+    }
+    const auto index = found - FFormats.begin();
+    std::rotate(FFormats.begin(), found, found + 1);
+    std::rotate(readers->begin(), readers->begin() + index, readers->begin() + index + 1);
 }
 
 } // namespace pavonis

@@ -1,5 +1,5 @@
 // TScanManager: reader setup from the hints, and one scan per frame.
-#include "engine/common/scan_manager.h"
+#include "engine/scan/scan_manager.h"
 
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
@@ -35,7 +35,7 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     {
         THybridBinarizer binarizer(source.get());
         TBinaryBitmap image(&binarizer);
-        if (auto result = FMultiFormatReader->decode(image, true)) {
+        if (auto result = FMultiFormatReader->decode(image)) {
             return result;
         }
     }
@@ -45,7 +45,7 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     const std::shared_ptr<TLuminanceSource> inverted = source->invert();
     THybridBinarizer binarizer(inverted.get());
     TBinaryBitmap image(&binarizer);
-    return FMultiFormatReader->decode(image, true);
+    return FMultiFormatReader->decode(image);
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {

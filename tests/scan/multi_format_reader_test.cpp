@@ -1,8 +1,8 @@
 // TMultiFormatReader: which readers the hints select and in what order, the
-// decoding loop with reset, and move-to-front. Fake readers stand in for
+// decoding loop with reset, the fixed order, and move-to-front on request. Fake readers stand in for
 // every format so the order is checked whatever readers the engine has.
-#include "engine/common/multi_format_reader.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/scan/multi_format_reader.h"
 #include "support/row_fixture.h"
 
 #include <gmock/gmock.h>
@@ -103,7 +103,7 @@ TEST(MultiFormatReader, ReaderListFromTheHints) {
     }
 }
 
-TEST(MultiFormatReader, ResetsEachReaderAndMovesTheFinderToTheFront) {
+TEST(MultiFormatReader, ResetsEachReaderAndKeepsTheOrderUntilAskedToMove) {
     TJournal journal;
     TFakeMultiFormatReader reader(journal);
     TDecodeHints hints;
@@ -112,40 +112,52 @@ TEST(MultiFormatReader, ResetsEachReaderAndMovesTheFinderToTheFront) {
     test::TBinaryFrame frame(test::frameOfModules({true}, 1, 1, 1));
 
     journal.finder = F::ITF;
-    const auto result = reader.decode(*frame.image, true);
+    const auto result = reader.decode(*frame.image);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->BarcodeFormat(), F::ITF);
     EXPECT_THAT(journal.events, ElementsAre("reset CODE_128", "decode CODE_128", "reset CODE_93",
                                             "decode CODE_93", "reset ITF", "decode ITF"));
-    // The finder first, the others in their previous order.
+    // Decoding never reorders the list.
+    EXPECT_THAT(reader.formats(), ElementsAre(F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE));
+    reader.moveToFront(F::DATA_MATRIX); // not in the list: nothing
+    EXPECT_THAT(reader.formats(), ElementsAre(F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE));
+    // On request the finder goes first, the others in their previous order.
+    EXPECT_EQ(reader.lastFinder(), F::ITF);
+    reader.moveToFront(reader.lastFinder());
     EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE));
 
     journal.events.clear();
     journal.finder = F::NONE;
-    EXPECT_EQ(reader.decode(*frame.image, true), nullptr);
+    EXPECT_EQ(reader.decode(*frame.image), nullptr);
+    EXPECT_EQ(reader.lastFinder(), F::NONE);
     EXPECT_THAT(journal.events,
                 ElementsAre("reset ITF", "decode ITF", "reset CODE_128", "decode CODE_128", "reset CODE_93",
                             "decode CODE_93", "reset QR_CODE", "decode QR_CODE"));
     EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE)); // unchanged
 
     journal.finder = F::QR_CODE;
-    ASSERT_NE(reader.decode(*frame.image, true), nullptr);
+    ASSERT_NE(reader.decode(*frame.image), nullptr);
+    EXPECT_THAT(reader.formats(), ElementsAre(F::ITF, F::CODE_128, F::CODE_93, F::QR_CODE));
+    reader.moveToFront(F::QR_CODE);
     EXPECT_THAT(reader.formats(), ElementsAre(F::QR_CODE, F::ITF, F::CODE_128, F::CODE_93));
 
-    // decode(image) drops the hints and decodes with the default set.
+    // Without hints the default set decodes.
     journal.finder = F::DATA_MATRIX;
+    reader.setHints(nullptr);
     ASSERT_NE(reader.decode(*frame.image), nullptr);
     EXPECT_EQ(reader.hints(), nullptr);
+    EXPECT_EQ(reader.formats(), defaultSet);
+    reader.moveToFront(F::DATA_MATRIX);
     std::vector<F> expected{F::DATA_MATRIX};
     expected.insert(expected.end(), defaultSet.begin(), defaultSet.end() - 1);
     EXPECT_EQ(reader.formats(), expected);
 
-    // Without a list nothing is tried; DecodeWithState builds the default one.
+    // Without a list, decode builds it from the current hints first.
     reader.FreeReaders();
+    EXPECT_EQ(reader.Readers(), nullptr);
     journal.events.clear();
-    EXPECT_EQ(reader.decode(*frame.image, true), nullptr);
-    EXPECT_TRUE(journal.events.empty());
-    EXPECT_NE(reader.DecodeWithState(*frame.image), nullptr);
+    EXPECT_NE(reader.decode(*frame.image), nullptr);
+    EXPECT_EQ(journal.events.front(), "reset CODE_128");
     EXPECT_EQ(reader.formats().size(), 10u);
 }
 
@@ -173,7 +185,7 @@ TEST(MultiFormatReader, Code39OptionsComeFromTheHints) {
         ASSERT_EQ(reader.Readers()->size(), 1u);
         test::TBinaryFrame frame(
             test::frameOfModules(test::zintModules(BARCODE_CODE39, testCase.symbol), 2, 20, 50));
-        const auto result = reader.decode(*frame.image, true);
+        const auto result = reader.decode(*frame.image);
         ASSERT_NE(result, nullptr) << testCase.symbol;
         EXPECT_EQ(result->text(), testCase.expected);
     }

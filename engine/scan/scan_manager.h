@@ -11,6 +11,11 @@
 //   pavonis::TScanManager scanner(pavonis::TBarcodeFormat::CODABAR);
 //   if (auto result = scanner.Scan(frame)) use(result->text());
 //
+// Every scan tries the readers in the same order (the fixed order of the
+// hints), so a result depends only on the frame and the options.
+// moveLastFinderToFront changes that order for later scans; the window uses
+// it to try the symbology it found last first on the next frame.
+//
 // The scan manager owns its hint table. One scan manager serves one thread at
 // a time; separate scan managers never share anything.
 #pragma once
@@ -18,9 +23,9 @@
 #include "engine/common/barcode_format.h"
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
-#include "engine/common/multi_format_reader.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_point.h"
+#include "engine/scan/multi_format_reader.h"
 
 #include <memory>
 
@@ -39,6 +44,10 @@ public:
     // The symbol in the frame, or nullptr. The frame is not changed.
     // Exceptions from the engine pass through after clean-up.
     std::unique_ptr<TReadResult> Scan(const TBitmap& pBitmapForScan);
+
+    // Later scans try the reader that found the last scan's result first
+    // (nothing when the last scan found nothing).
+    void moveLastFinderToFront() { FMultiFormatReader->moveToFront(FMultiFormatReader->lastFinder()); }
 
     // Points found during later scans are reported to `callback`; an empty
     // callback stops the reports.

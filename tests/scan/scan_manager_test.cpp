@@ -1,8 +1,9 @@
 // TScanManager: the POSSIBLE_FORMATS list it builds, inversion, the point
 // callback entry, and frames without pixels.
-#include "engine/common/scan_manager.h"
 #include "engine/linear/code39_reader.h"
+#include "engine/scan/scan_manager.h"
 #include "support/row_fixture.h"
+#include "support/zint_render.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -86,6 +87,27 @@ TEST(ScanManager, OnResultPointPutsReplacesAndRemovesTheCallback) {
     scanner.setOnResultPoint(nullptr);
     EXPECT_EQ(entry(), nullptr);
     EXPECT_FALSE(scanner.Hints().contains(TDecodeHintType::NEED_RESULT_POINT_CALLBACK));
+}
+
+TEST(ScanManager, MovesTheReaderThatFoundTheLastSymbolToTheFrontOnRequest) {
+    // The UPC-A reader passes EAN-13 results through, so it (not the EAN-13
+    // reader) finds an EAN-13 symbol in the default order. Moving the EAN-13
+    // reader to the front instead would read UPC-A symbols as EAN-13.
+    const TBitmap ean13 = test::renderZint(BARCODE_EANX_CHK, "4006381333931");
+    const TBitmap upca = test::renderZint(BARCODE_UPCA_CHK, "036000291452");
+    TScanManager scanner(F::CODABAR);
+    auto result = scanner.Scan(ean13);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->BarcodeFormat(), F::EAN_13);
+    EXPECT_EQ(scanner.MultiFormatReader().lastFinder(), F::UPC_A);
+    scanner.moveLastFinderToFront();
+    result = scanner.Scan(upca);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->BarcodeFormat(), F::UPC_A);
+    EXPECT_EQ(result->text(), u"036000291452");
+
+    EXPECT_EQ(scanner.Scan(TBitmap(64, 48)), nullptr);
+    EXPECT_EQ(scanner.MultiFormatReader().lastFinder(), F::NONE);
 }
 
 TEST(ScanManager, FramesWithoutASymbolGiveNothing) {
