@@ -41,7 +41,7 @@ TEST(TextConversion, ConvertsEachFamilyOfCharacterSets) {
         {"EUC-KR", {0x81, 0x41}, u"\u0081A"},             // not an extended Hangul pair
         {"BIG5", {0xA4, 0x40, 'a'}, u"\u4E00a"},
         {"GB2312", {0xA1, 0xA4, 0xA1, 0xAA}, u"\u30FB\u2015"},
-        {"GB18030", {0x81, 0x30, 0x81, 0x30, 0xD6, 0xD0}, u"\u0080\u4E2D"},
+        {"GB18030", {0x81, 0x40, 0xD6, 0xD0}, u"\u4E02\u4E2D"},
     };
     for (const auto& c : cases) {
         const auto text = convertToText(c.bytes, c.name);

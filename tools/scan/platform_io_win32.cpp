@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <sys/stat.h>
 
 namespace pavonis::scan {
 
@@ -54,10 +53,10 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
 std::FILE* openFileForReading(const std::string& utf8Path) {
     const std::wstring path = toWide(utf8Path);
     std::FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr && errno == EACCES) {
-        // The C runtime reports a directory as "Permission denied".
-        struct _stat64 status {};
-        if (_wstat64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFDIR) != 0) {
+    if (file == nullptr) {
+        // The C runtime reports a directory as "Permission denied" (or, with a trailing slash, as missing).
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             errno = EISDIR;
         }
     }
