@@ -3,6 +3,7 @@
 #include "engine/linear/one_d_reader.h"
 
 #include "engine/common/binary_bitmap.h"
+#include "engine/linear/row_agreement.h"
 
 #include <algorithm>
 #include <optional>
@@ -59,6 +60,33 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap& image, const TDe
     return result;
 }
 
+bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool mirrored,
+                                   const TReadResult& first, const TDecodeHints* hints, TWeakReads& earlier) {
+    if (!needsSecondLine(first, hints) || earlier.agree(first, rowNumber)) {
+        return true;
+    }
+    // The caller's row still holds the first line (the mirrored attempt uses
+    // it next): the second line gets a row of its own.
+    std::shared_ptr<IBitArray> row;
+    for (const int32_t y : secondLineRows(rowNumber, first, image.Height())) {
+        if (y < 0) {
+            continue;
+        }
+        row = image.getBlackRow(y, std::move(row));
+        if (!row) {
+            continue;
+        }
+        if (mirrored) {
+            row->Reverse();
+        }
+        if (const auto second = decodeRow(y, *row, hints); second && sameSymbol(first, *second)) {
+            return true;
+        }
+    }
+    earlier.keep(first, rowNumber);
+    return false;
+}
+
 std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const TDecodeHints* hints) {
     const int32_t width = image.Width();
     const int32_t height = image.Height();
@@ -76,6 +104,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     }
     const TDecodeHints* hintsForMirrored = mirroredHints ? &*mirroredHints : hints;
 
+    TWeakReads weakReads;
     std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(width);
     const int32_t middle = height >> 1;
     for (int32_t x = 0; x < height; ++x) {
@@ -94,12 +123,17 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
         row = std::move(blackRow);
 
         if (auto result = decodeRow(rowNumber, *row, hints)) {
-            return result;
+            if (secondLineAgrees(image, rowNumber, false, *result, hintsForMirrored, weakReads)) {
+                return result;
+            }
         }
 
         // A symbol printed upside down reads left to right in the mirrored row.
         row->Reverse();
         if (auto result = decodeRow(rowNumber, *row, hintsForMirrored)) {
+            if (!secondLineAgrees(image, rowNumber, true, *result, hintsForMirrored, weakReads)) {
+                continue;
+            }
             auto& points = result->resultPoints();
             for (size_t i = 0; i < std::min<size_t>(points.size(), 2); ++i) {
                 if (points[i]) {

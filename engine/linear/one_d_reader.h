@@ -8,6 +8,8 @@
 // nothing is scanned again turned a quarter turn counter-clockwise; such a
 // result carries ORIENTATION metadata and points mapped back to the image
 // passed in. A result of a mirrored row has its two points mirrored back.
+// A weakly checked read counts only when a second row agrees (see
+// row_agreement.h); otherwise the scan goes on with the next row.
 //
 // The two primitives every row reader shares: recordPattern measures a run of
 // alternating bars and spaces; patternVariance scores one against an ideal
@@ -23,6 +25,7 @@
 #include "engine/common/decode_hints.h"
 #include "engine/common/read_result.h"
 #include "engine/common/reader.h"
+#include "engine/linear/row_agreement.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -117,6 +120,15 @@ public:
             black = !black;
         }
     }
+
+    // The second-line rule of row_agreement.h on `image`: true when `first`
+    // (read on row rowNumber, mirrored or not) needs no second line, agrees
+    // with a weak read of an earlier row in `earlier`, or a second row of the
+    // image, read the same way, gives the same symbol; otherwise `first` is
+    // kept in `earlier`. `hints` should carry no point callback (the second
+    // line reports none).
+    bool secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool mirrored, const TReadResult& first,
+                          const TDecodeHints* hints, TWeakReads& earlier);
 
 private:
     std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, const TDecodeHints* hints);

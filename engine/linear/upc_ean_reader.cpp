@@ -41,10 +41,14 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitA
     int32_t counterPosition = 0;
     int32_t patternStart = rowOffset;
     bool isWhite = whiteFirst;
-    for (int32_t x = rowOffset; x < width; ++x) {
-        if (row.GetBit(x) != isWhite) {
-            ++counters[static_cast<size_t>(counterPosition)];
-            continue;
+    // Run by run: each run costs one word-wise search.
+    int32_t x = rowOffset;
+    while (true) {
+        const int32_t runEnd = std::min(isWhite ? row.getNextSet(x) : row.getNextUnset(x), width);
+        counters[static_cast<size_t>(counterPosition)] += runEnd - x;
+        x = runEnd;
+        if (x >= width) {
+            return std::nullopt;
         }
         // Colour change: the element at counterPosition is complete.
         if (counterPosition == patternLength - 1) {
@@ -60,10 +64,9 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitA
         } else {
             ++counterPosition;
         }
-        counters[static_cast<size_t>(counterPosition)] = 1;
+        counters[static_cast<size_t>(counterPosition)] = 0;
         isWhite = !isWhite;
     }
-    return std::nullopt;
 }
 
 std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const IBitArray& row) {

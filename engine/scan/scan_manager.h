@@ -3,7 +3,9 @@
 // Scan turns a 24-bit frame into grey (TRGBLuminanceSource), binarizes it
 // (THybridBinarizer) and asks one TMultiFormatReader for a result; with
 // ENABLE_INVERSION in the hints it tries the inverted image when the first
-// pass found nothing. The reader list is built once, at construction, from
+// pass found nothing. Only when that first pass finds nothing does it run the
+// fallback cascade (engine/scan/scan_attempt.h), unless setFirstPassOnly.
+// The reader list is built once, at construction, from
 // `format` and the hints (see multi_format_reader.h); the application creates
 // its scan manager as TScanManager(TBarcodeFormat::CODABAR), which selects the
 // default set of every reader.
@@ -25,9 +27,13 @@
 #include "engine/common/decode_hints.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_point.h"
+#include "engine/common/rgb_luminance_source.h"
 #include "engine/scan/multi_format_reader.h"
+#include "engine/scan/scan_attempt.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pavonis {
 
@@ -53,14 +59,35 @@ public:
     // callback stops the reports.
     void setOnResultPoint(TResultPointCallback callback);
 
+    // With true, Scan runs the first pass alone (no fallback cascade).
+    void setFirstPassOnly(bool value) { FFirstPassOnly = value; }
+    // Runs only the cascade attempts named in `names`, in cascade order;
+    // std::invalid_argument "Unknown scan attempt: NAME" for a name the
+    // cascade does not have.
+    void setAttempts(const std::vector<std::string>& names);
+    // The attempt that gave the last scan's result: "first-pass" or a cascade
+    // attempt's name; empty when the last scan found nothing.
+    const std::string& LastAttempt() const { return FLastAttempt; }
+    // With a trace, each later scan records what its reading (or last)
+    // attempt saw; nullptr stops the recording. The trace is not owned.
+    void setTrace(TScanTrace* trace) { FTrace = trace; }
+
     const TDecodeHints& Hints() const { return *FHints; }
     const TMultiFormatReader& MultiFormatReader() const { return *FMultiFormatReader; }
 
 private:
+    // The hybrid binarizer's pass, and with ENABLE_INVERSION the inverted one.
+    std::unique_ptr<TReadResult> firstPass(TRGBLuminanceSource& source);
+
     bool FEnableInversion = false;
     std::unique_ptr<TDecodeHints> FHints;
     TResultPointCallback FResultPointEvent;
     std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
+    bool FFirstPassOnly = false;
+    std::vector<TScanAttempt> FAttempts;
+    std::unique_ptr<TScanWork> FWork;
+    std::string FLastAttempt;
+    TScanTrace* FTrace = nullptr;
 };
 
 } // namespace pavonis

@@ -168,3 +168,77 @@ TEST_F(Corpus, ImagesWithoutASymbolGiveNoResult) {
 
 } // namespace
 } // namespace pavonis
+
+namespace pavonis {
+namespace {
+
+// Frames that gave a wrong text before weakly checked reads needed a second
+// scan line: they give their own symbol or nothing, with the first pass
+// alone, with the whole cascade, and with every extra search switched on.
+TEST_F(Corpus, FormerMisreadsGiveTheirSymbolOrNothing) {
+    const std::set<std::string, std::less<>> formerMisreads = {
+        "jpeg/jpeg_0330.jpg",       "offcenter/offcenter_0097.jpg", "perspective/perspective_0167.jpg",
+        "rotated/rotated_0147.jpg", "rotated/rotated_0157.jpg",
+    };
+    for (const bool firstPassOnly : {true, false}) {
+        for (const bool everything : {false, true}) {
+            auto hints = std::make_unique<TDecodeHints>();
+            if (everything) {
+                hints->put(TDecodeHintType::TRY_HARDER);
+                hints->put(TDecodeHintType::ENABLE_INVERSION);
+            }
+            TScanManager scanner(TBarcodeFormat::CODABAR, std::move(hints));
+            scanner.setFirstPassOnly(firstPassOnly);
+            int32_t checked = 0;
+            for (const auto& entry : FEntries) {
+                if (!formerMisreads.contains(entry.field("file"))) {
+                    continue;
+                }
+                const auto frame = load(entry);
+                if (!frame) {
+                    continue;
+                }
+                ++checked;
+                if (const auto result = scanner.Scan(*frame)) {
+                    EXPECT_TRUE(isEntrySymbol(entry, *result))
+                        << entry.field("file") << (firstPassOnly ? " first pass" : " cascade")
+                        << (everything ? ", try harder, invert" : "") << ": wrong "
+                        << barcodeFormatName(result->BarcodeFormat()) << " " << toUtf8(result->text());
+                }
+            }
+            EXPECT_EQ(checked, static_cast<int32_t>(formerMisreads.size()));
+        }
+    }
+}
+
+// No image of the corpus gives a wrong text or a result where there is no
+// symbol, with the window's settings (the whole cascade).
+TEST_F(Corpus, NoWrongTextAndNothingWhereNothingIs) {
+    TScanManager scanner(TBarcodeFormat::CODABAR);
+    for (const auto& entry : FEntries) {
+        const auto frame = load(entry);
+        if (!frame) {
+            continue;
+        }
+        const auto result = scanner.Scan(*frame);
+        if (!result) {
+            continue;
+        }
+        if (entry.field("format") == "NONE") {
+            ADD_FAILURE() << entry.field("file") << ": found " << toUtf8(result->text())
+                          << " where nothing is";
+            continue;
+        }
+        // Two-symbol frames may give their other symbol (its text is not kept
+        // in the parsed manifest); bench/corpus_rates.py checks those.
+        if (entry.field("category") == "multi") {
+            continue;
+        }
+        EXPECT_TRUE(isEntrySymbol(entry, *result))
+            << entry.field("file") << ": wrong " << barcodeFormatName(result->BarcodeFormat()) << " "
+            << toUtf8(result->text()) << " (attempt " << scanner.LastAttempt() << ")";
+    }
+}
+
+} // namespace
+} // namespace pavonis

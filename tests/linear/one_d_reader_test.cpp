@@ -44,7 +44,9 @@ public:
             u"found", std::vector<uint8_t>{},
             TResultPoints{TResultPointHelpers::CreateResultPoint(static_cast<float>(barStart), y),
                           TResultPointHelpers::CreateResultPoint(static_cast<float>(barEnd), y)},
-            TBarcodeFormat::CODE_39);
+            // A format with strong checks: its reads need no second line
+            // (row_agreement_test.cpp covers the ones that do).
+            TBarcodeFormat::CODE_128);
         if (reportOrientation) {
             result->putMetadata(TResultMetadataType::ORIENTATION,
                                 TResultMetaData::CreateIntegerMetadata(*reportOrientation));

@@ -55,7 +55,9 @@ TEST(ScanManager, InversionFindsALightSymbolOnDark) {
             frame.ScanLine(y)[i] = static_cast<uint8_t>(255 - frame.ScanLine(y)[i]);
         }
     }
+    // The first pass without ENABLE_INVERSION reads only dark on light.
     TScanManager plain(F::CODE_39);
+    plain.setFirstPassOnly(true);
     EXPECT_EQ(plain.Scan(frame), nullptr);
 
     auto hints = std::make_unique<TDecodeHints>();

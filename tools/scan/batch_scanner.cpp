@@ -19,7 +19,12 @@ namespace pavonis::scan {
 std::unique_ptr<TScanManager> makeScanManager(const TScanOptions& options) {
     auto hints = std::make_unique<TDecodeHints>(hintsFor(options));
     const TBarcodeFormat format = options.formats.empty() ? TBarcodeFormat::CODABAR : TBarcodeFormat::NONE;
-    return std::make_unique<TScanManager>(format, std::move(hints));
+    auto manager = std::make_unique<TScanManager>(format, std::move(hints));
+    manager->setFirstPassOnly(options.firstPassOnly);
+    if (!options.attempts.empty()) {
+        manager->setAttempts(options.attempts);
+    }
+    return manager;
 }
 
 TFileOutcome scanFile(TScanManager& manager, const TScanOptions& options, const std::string& file) {
@@ -40,6 +45,9 @@ TFileOutcome scanFile(TScanManager& manager, const TScanOptions& options, const 
             const auto stop = std::chrono::steady_clock::now();
             fastest = std::min(fastest, std::chrono::duration<double, std::milli>(stop - start).count());
             outcome.result = std::move(result);
+        }
+        if (outcome.result && manager.LastAttempt() != "first-pass") {
+            outcome.attempt = manager.LastAttempt();
         }
     } catch (const std::exception& exception) {
         outcome.result.reset();

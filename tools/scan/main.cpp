@@ -2,6 +2,8 @@
 // engine. See scan_options.cpp for the options and scan_output.h for the
 // output forms.
 #include "tools/scan/batch_scanner.h"
+#include "tools/scan/debug_image.h"
+#include "tools/scan/image_loader.h"
 #include "tools/scan/platform_io.h"
 #include "tools/scan/scan_options.h"
 #include "tools/scan/scan_output.h"
@@ -55,6 +57,7 @@ private:
 
 int main(int argc, char** argv) {
     using namespace pavonis::scan;
+    using pavonis::TScanTrace;
 
     useBinaryStandardOutput();
     const std::vector<std::string> argumentTexts = commandLineArguments(argc, argv);
@@ -69,6 +72,28 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << usageText();
         return 0;
+    }
+
+    if (options.debugImage) {
+        // One image, scanned on this thread with a trace of what the engine saw.
+        const auto manager = makeScanManager(options);
+        TScanTrace trace;
+        manager->setTrace(&trace);
+        const TFileOutcome outcome = scanFile(*manager, options, options.files.front());
+        if (outcome.error) {
+            std::cerr << "pavonis-scan: " << outcome.file << ": " << *outcome.error << "\n";
+            return 2;
+        }
+        std::cout << (options.json ? jsonLine(outcome) : plainLine(outcome)) << "\n";
+        const auto loaded = loadImage(options.files.front());
+        const auto& frame = std::get<pavonis::TBitmap>(loaded);
+        if (auto error = writeDebugImage(*options.debugImage, trace, frame.Width(), frame.Height(),
+                                         outcome.result.get())) {
+            std::cerr << "pavonis-scan: --debug-image: " << *error << "\n";
+            return 2;
+        }
+        std::cerr << "pavonis-scan: " << *options.debugImage << ": attempt " << trace.attempt << "\n";
+        return outcome.result ? 0 : 1;
     }
 
     const auto total = static_cast<int32_t>(options.files.size());

@@ -1,6 +1,9 @@
 // Parsing of pavonis-scan's command line.
 #include "tools/scan/scan_options.h"
 
+#include "engine/scan/scan_attempt.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace pavonis::scan {
@@ -23,6 +26,11 @@ constexpr std::string_view usage =
     "  --json                one JSON object per line\n"
     "  --jobs N              decode files on N threads (default: number of cores)\n"
     "  --repeat N            decode each image N times and report the fastest\n"
+    "  --first-pass-only     the first pass alone, without the fallback attempts\n"
+    "  --attempts LIST       run only these fallback attempts (comma-separated names)\n"
+    "  --debug-image OUT.png write what the reading (or last) attempt saw: its\n"
+    "                        binarized image, scan lines (blue) and points (red);\n"
+    "                        one image only\n"
     "  -h, --help            show this text\n"
     "\n"
     "Plain output: FILE: FORMAT: text. Exit status: 0 every image gave a result,\n"
@@ -115,6 +123,30 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
             error = flag(options.gs1);
         } else if (name == "--json") {
             error = flag(options.json);
+        } else if (name == "--first-pass-only") {
+            error = flag(options.firstPassOnly);
+        } else if (name == "--attempts" || name == "--debug-image") {
+            const auto value = takeValue();
+            if (!value || value->empty()) {
+                return TUsageError{"option " + std::string(name) + " needs a value"};
+            }
+            if (name == "--debug-image") {
+                options.debugImage = std::string(*value);
+                continue;
+            }
+            options.attempts.clear();
+            size_t position = 0;
+            while (position <= value->size()) {
+                const size_t comma = std::min(value->find(',', position), value->size());
+                const std::string_view attempt = value->substr(position, comma - position);
+                const auto known = fallbackAttempts();
+                if (std::none_of(known.begin(), known.end(),
+                                 [&](const TScanAttempt& entry) { return entry.name == attempt; })) {
+                    return TUsageError{"unknown attempt '" + std::string(attempt) + "' in --attempts"};
+                }
+                options.attempts.emplace_back(attempt);
+                position = comma + 1;
+            }
         } else if (name == "--formats" || name == "--charset" || name == "--jobs" || name == "--repeat") {
             const auto value = takeValue();
             if (!value) {
@@ -149,6 +181,9 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
     }
     if (!options.help && options.files.empty()) {
         return TUsageError{"no image given"};
+    }
+    if (options.debugImage && options.files.size() != 1) {
+        return TUsageError{"option --debug-image takes exactly one image"};
     }
     return options;
 }

@@ -36,6 +36,12 @@ struct TScanOptions {
     int32_t jobs = 0;
     // Scans per image; the fastest is reported.
     int32_t repeat = 1;
+    // Only the first pass, without the fallback cascade.
+    bool firstPassOnly = false;
+    // Cascade attempts to run (names, in cascade order); empty: all.
+    std::vector<std::string> attempts;
+    // Where to write the debug image of the (single) image scanned.
+    std::optional<std::string> debugImage;
     bool help = false;
     std::vector<std::string> files;
 };

@@ -136,7 +136,11 @@ std::string jsonLine(const TFileOutcome& outcome) {
             firstEntry = false;
         });
     }
-    return out + "}, \"ms\": " + milliseconds(outcome.ms) + "}";
+    out += "}";
+    if (!outcome.attempt.empty()) {
+        out += ", \"attempt\": " + jsonString(outcome.attempt);
+    }
+    return out + ", \"ms\": " + milliseconds(outcome.ms) + "}";
 }
 
 } // namespace pavonis::scan

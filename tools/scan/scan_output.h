@@ -4,6 +4,7 @@
 //         FILE: no result               (nothing found)
 // JSON:   {"file": "...", "found": true, "format": "QR_CODE", "text": "...",
 //          "points": [[x, y], ...], "metadata": {...}, "ms": 1.234}
+//         (a symbol read by a fallback attempt adds "attempt": "NAME" before "ms")
 //         {"file": "...", "found": false, "ms": 1.234}
 //         {"file": "...", "found": false, "error": "..."}   (unreadable file)
 // Texts are UTF-8; JSON strings escape quotes, backslashes and control
@@ -26,6 +27,7 @@ struct TFileOutcome {
     std::unique_ptr<TReadResult> result; // nullptr: nothing found (or error)
     std::optional<std::string> error;    // set: the file could not be read
     double ms = 0.0;                     // the fastest scan call
+    std::string attempt;                 // the fallback attempt that read it; empty: the first pass
 };
 
 // `text` (UTF-8) as a quoted JSON string.

@@ -1,0 +1,274 @@
+// The attempts of the fallback cascade and their order (see scan_attempt.h).
+#include "engine/scan/scan_attempt.h"
+
+#include "engine/common/binarizer.h"
+#include "engine/common/binary_bitmap.h"
+#include "engine/common/hybrid_binarizer.h"
+#include "engine/common/result_point.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace pavonis {
+
+namespace {
+
+// Rows the row readers visit, as TOneDReader scans them (for the debug view).
+std::vector<int32_t> scannedRows(int32_t height) {
+    std::vector<int32_t> rows;
+    const int32_t middle = height / 2;
+    for (int32_t x = 0;; ++x) {
+        const int32_t stepsAway = (x + 1) / 2;
+        const int32_t y = middle + 5 * ((x & 1) == 0 ? stepsAway : -stepsAway);
+        if (y < 0 || y >= height) {
+            break;
+        }
+        rows.push_back(y);
+    }
+    return rows;
+}
+
+void traceMatrix(TScanTrace& trace, TBinaryBitmap& image, float scale) {
+    trace.width = image.Width();
+    trace.height = image.Height();
+    trace.scale = scale;
+    trace.pixels.assign(static_cast<size_t>(trace.width) * static_cast<size_t>(trace.height), 128);
+    if (const TBitMatrix* matrix = image.BlackMatrix()) {
+        for (int32_t y = 0; y < trace.height; ++y) {
+            for (int32_t x = 0; x < trace.width; ++x) {
+                trace.pixels[static_cast<size_t>(y * trace.width + x)] = matrix->getBit(x, y) ? 0 : 255;
+            }
+        }
+    }
+    trace.rows = scannedRows(trace.height);
+}
+
+// Points of an image `scale` times smaller than the frame, back to frame
+// pixels: image pixel x spans frame pixels x * scale .. x * scale + scale - 1.
+void scalePoints(TReadResult& result, int32_t scale) {
+    if (scale == 1) {
+        return;
+    }
+    const auto s = static_cast<float>(scale);
+    const float offset = (s - 1.0f) / 2.0f;
+    for (auto& point : result.resultPoints()) {
+        if (point) {
+            point = TResultPointHelpers::CreateResultPoint(point->x() * s + offset, point->y() * s + offset);
+        }
+    }
+}
+
+// `grey` averaged over blocks of factor x factor pixels into `out` (sized
+// for the result; the last partial block of each row and column is dropped).
+void downscaleInto(TBaseLuminanceSource& grey, int32_t factor, TBufferLuminanceSource& out) {
+    const int32_t width = out.Width();
+    const int32_t height = out.Height();
+    const std::vector<uint8_t>& pixels = grey.Matrix();
+    std::vector<uint8_t>& target = out.Pixels();
+    const auto frameWidth = static_cast<size_t>(grey.Width());
+    const int32_t area = factor * factor;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            int32_t sum = 0;
+            for (int32_t dy = 0; dy < factor; ++dy) {
+                const uint8_t* row = pixels.data() + static_cast<size_t>(y * factor + dy) * frameWidth +
+                                     static_cast<size_t>(x * factor);
+                for (int32_t dx = 0; dx < factor; ++dx) {
+                    sum += row[dx];
+                }
+            }
+            target[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>((sum + area / 2) / area);
+        }
+    }
+}
+
+// Every reader on `source` through the hybrid binarizer; points scaled back.
+std::unique_ptr<TReadResult> readSource(TScanFrame& frame, TLuminanceSource& source, int32_t scale) {
+    if (source.Width() < 1 || source.Height() < 1) {
+        return nullptr;
+    }
+    THybridBinarizer binarizer(&source);
+    TBinaryBitmap image(&binarizer);
+    auto result = frame.readers.decode(image);
+    if (frame.trace != nullptr) {
+        traceMatrix(*frame.trace, image, static_cast<float>(scale));
+    }
+    if (result) {
+        scalePoints(*result, scale);
+    }
+    return result;
+}
+
+std::unique_ptr<TReadResult> readDownscaled(TScanFrame& frame, int32_t factor) {
+    TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / factor,
+                                  frame.grey.Height() / factor);
+    downscaleInto(frame.grey, factor, scaled);
+    auto result = readSource(frame, scaled, factor);
+    frame.work.buffers.give(TFrameBuffers::SCALED, scaled.release());
+    return result;
+}
+
+} // namespace
+
+std::vector<TOneDReader*> TScanFrame::linearReaders() const {
+    std::vector<TOneDReader*> linear;
+    if (const auto* list = readers.Readers()) {
+        for (const auto& reader : *list) {
+            if (auto* row = dynamic_cast<TOneDReader*>(reader.get())) {
+                linear.push_back(row);
+            }
+        }
+    }
+    return linear;
+}
+
+// Large modules, large frames and noise: averaging 2 x 2 pixels halves the
+// noise and the module size, and every reader runs on a quarter of the pixels.
+std::unique_ptr<TReadResult> readDownscaled2(TScanFrame& frame) {
+    return readDownscaled(frame, 2);
+}
+std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame) {
+    return readDownscaled(frame, 4);
+}
+
+// Blur, small modules, low contrast: row readers on sub-pixel edges of the
+// grey profile (grey_row_edges.h).
+std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
+    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    const std::vector<uint8_t>& grey = frame.grey.Matrix();
+    auto result =
+        frame.work.greyRows.scan(grey.data(), frame.grey.Width(), frame.grey.Height(), readers, frame.hints);
+    if (frame.trace != nullptr) {
+        TScanTrace& trace = *frame.trace;
+        trace.width = frame.grey.Width();
+        trace.height = frame.grey.Height();
+        trace.scale = 1.0f;
+        trace.pixels = grey; // the grey frame behind the rows the edges decided
+        trace.rows = frame.work.greyRows.Rows();
+        // Each scanned row as the edges decided it.
+        TGreyRowEdges edges;
+        auto bits = TBitArrayHelpers::CreateBitArray(trace.width * TGreyRowEdges::SUBPIXELS);
+        for (const int32_t y : trace.rows) {
+            if (!edges.readRow(grey.data(), trace.width, trace.height, y, TGreyRowScanner::BAND, *bits)) {
+                continue;
+            }
+            for (int32_t x = 0; x < trace.width; ++x) {
+                const bool dark = bits->GetBit(x * TGreyRowEdges::SUBPIXELS + TGreyRowEdges::SUBPIXELS / 2);
+                trace.pixels[static_cast<size_t>(y * trace.width + x)] = dark ? 0 : 255;
+            }
+        }
+    }
+    return result;
+}
+
+// The same on the 2 x 2 averaged frame: noise that survives the band of rows.
+std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame) {
+    TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / 2,
+                                  frame.grey.Height() / 2);
+    downscaleInto(frame.grey, 2, scaled);
+    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    auto result = frame.work.greyRows.scan(scaled.Pixels().data(), scaled.Width(), scaled.Height(), readers,
+                                           frame.hints);
+    if (frame.trace != nullptr) {
+        frame.trace->width = scaled.Width();
+        frame.trace->height = scaled.Height();
+        frame.trace->scale = 2.0f;
+        frame.trace->pixels = scaled.Pixels();
+        frame.trace->rows = frame.work.greyRows.Rows();
+    }
+    frame.work.buffers.give(TFrameBuffers::SCALED, scaled.release());
+    if (result) {
+        scalePoints(*result, 2);
+    }
+    return result;
+}
+
+// Rotated symbols: the same on lines slanted by SLANT_DEGREES either way,
+// read as the rows of the half-scale frame sheared so that those lines become
+// rows (sheared row y, column x is frame row y + slope * (x - width / 2)).
+std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
+    constexpr double SLANT_DEGREES = 15.0;
+    TBufferLuminanceSource scaled(frame.work.buffers.take(TFrameBuffers::SCALED), frame.grey.Width() / 2,
+                                  frame.grey.Height() / 2);
+    downscaleInto(frame.grey, 2, scaled);
+    const int32_t width = scaled.Width();
+    const int32_t height = scaled.Height();
+    TBufferLuminanceSource sheared(frame.work.buffers.take(TFrameBuffers::SHEARED), width, height);
+    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    std::unique_ptr<TReadResult> result;
+    for (const double sign : {1.0, -1.0}) {
+        const auto slope = static_cast<float>(sign * std::tan(SLANT_DEGREES * std::numbers::pi / 180.0));
+        const std::vector<uint8_t>& from = scaled.Pixels();
+        std::vector<uint8_t>& to = sheared.Pixels();
+        for (int32_t x = 0; x < width; ++x) {
+            const auto shift = static_cast<int32_t>(std::lround(slope * static_cast<float>(x - width / 2)));
+            for (int32_t y = 0; y < height; ++y) {
+                const int32_t source = std::clamp(y + shift, 0, height - 1);
+                to[static_cast<size_t>(y * width + x)] = from[static_cast<size_t>(source * width + x)];
+            }
+        }
+        result = frame.work.greyRows.scan(to.data(), width, height, readers, frame.hints);
+        if (frame.trace != nullptr) {
+            frame.trace->width = width;
+            frame.trace->height = height;
+            frame.trace->scale = 2.0f;
+            frame.trace->pixels = to;
+            frame.trace->rows = frame.work.greyRows.Rows();
+        }
+        if (result) {
+            for (auto& point : result->resultPoints()) {
+                if (point) {
+                    const float y = point->y() + slope * (point->x() - static_cast<float>(width / 2));
+                    point = TResultPointHelpers::CreateResultPoint(point->x(), y);
+                }
+            }
+            scalePoints(*result, 2);
+            break;
+        }
+    }
+    frame.work.buffers.give(TFrameBuffers::SHEARED, sheared.release());
+    frame.work.buffers.give(TFrameBuffers::SCALED, scaled.release());
+    return result;
+}
+
+// Light linear symbols on a dark ground (screens, marked parts): the row
+// readers on the binarizer's rows of the inverted frame. (Matrix symbols
+// have inverted attempts of their own.)
+std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
+    const std::shared_ptr<TLuminanceSource> inverted = frame.grey.invert();
+    THybridBinarizer binarizer(inverted.get());
+    TBinaryBitmap image(&binarizer);
+    if (frame.trace != nullptr) {
+        traceMatrix(*frame.trace, image, 1.0f);
+    }
+    for (TOneDReader* reader : frame.linearReaders()) {
+        reader->reset();
+        if (auto result = reader->decode(image, frame.hints)) {
+            return result;
+        }
+    }
+    return nullptr;
+}
+
+void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace) {
+    THybridBinarizer binarizer(&grey);
+    TBinaryBitmap image(&binarizer);
+    trace.attempt = "first-pass";
+    traceMatrix(trace, image, 1.0f);
+}
+
+std::span<const TScanAttempt> fallbackAttempts() {
+    static constexpr std::array<TScanAttempt, 6> attempts{{
+        {"downscale-2", &readDownscaled2},
+        {"grey-rows", &readGreyRows},
+        {"grey-rows-2", &readGreyRowsDownscaled2},
+        {"downscale-4", &readDownscaled4},
+        {"slanted-rows", &readSlantedGreyRows},
+        {"invert", &readInverted},
+    }};
+    return attempts;
+}
+
+} // namespace pavonis

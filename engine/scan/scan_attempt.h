@@ -1,0 +1,95 @@
+// The fallback cascade: what the scanner tries after the first pass (the
+// binarizer rows and black matrix every reader sees first) found nothing.
+//
+// Each attempt is one small named function that looks at the frame another
+// way (a smaller scale, the grey profile of the rows, another binarization,
+// the inverted image, ...) and asks the readers again. The cascade runs them
+// in list order, cheapest and most likely first, and stops at the first that
+// reads; each was kept because the corpus showed it reads frames the
+// attempts before it miss (bench/corpus_rates.py, see the README).
+//
+// Adding an attempt is one function and one line in fallbackAttempts() in
+// scan_attempt.cpp:
+//
+//   std::unique_ptr<TReadResult> readDotMatrix(TScanFrame& frame);   // your attempt
+//   ...
+//   {"dot-matrix", &readDotMatrix},                                  // its place in the list
+//
+// An attempt returns nullptr when it reads nothing, its result's points in
+// frame pixels. Weakly checked linear reads already follow the second-line
+// rule inside the row readers (row_agreement.h); other attempts must check
+// their results as strictly. Working buffers live in TScanWork, which the
+// scanner keeps from frame to frame; an attempt that records what it saw for
+// a debug view does so only when frame.trace is set.
+#pragma once
+
+#include "engine/common/decode_hints.h"
+#include "engine/common/luminance_source.h"
+#include "engine/common/read_result.h"
+#include "engine/linear/grey_row_scanner.h"
+#include "engine/linear/one_d_reader.h"
+#include "engine/scan/frame_buffers.h"
+#include "engine/scan/multi_format_reader.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pavonis {
+
+// What the attempt that read (or the last one) saw, for a debug image: its
+// binarized image (0 black, 255 white, 128 for pixels it did not decide;
+// grey-row attempts: the grey frame, with the scanned rows as decided),
+// how many frame pixels one of its pixels spans, and the rows it scanned.
+struct TScanTrace {
+    std::string attempt;
+    int32_t width = 0;
+    int32_t height = 0;
+    float scale = 1.0f;
+    std::vector<uint8_t> pixels;
+    std::vector<int32_t> rows;
+};
+
+// State the attempts keep between frames.
+struct TScanWork {
+    TFrameBuffers buffers;
+    TGreyRowScanner greyRows;
+};
+
+// One frame as the attempts see it.
+struct TScanFrame {
+    TBaseLuminanceSource& grey;  // the frame's grey image, as the first pass saw it
+    TMultiFormatReader& readers; // every reader of the scanner, hints set
+    const TDecodeHints* hints;   // the scanner's hints
+    TScanWork& work;
+    TScanTrace* trace = nullptr; // set when a debug view was asked for
+
+    // The row readers among `readers`, in list order.
+    std::vector<TOneDReader*> linearReaders() const;
+};
+
+using TScanAttemptFunction = std::unique_ptr<TReadResult> (*)(TScanFrame& frame);
+
+struct TScanAttempt {
+    std::string_view name;
+    TScanAttemptFunction run;
+};
+
+// The cascade, in the order it runs.
+std::span<const TScanAttempt> fallbackAttempts();
+
+// The attempts (each documented at its definition).
+std::unique_ptr<TReadResult> readDownscaled2(TScanFrame& frame);
+std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame);
+std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame);
+std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame);
+std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
+std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
+
+// Records what the first pass saw (its black matrix and rows) in `trace`.
+void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);
+
+} // namespace pavonis
