@@ -35,7 +35,7 @@ private:
                                                  const TBitMatrix& image);
 
     TDataMatrixDecoder decoder;
-    const TResultPoints NO_POINTS;
+    const TResultPoints NO_POINTS{};
 };
 
 } // namespace pavonis::datamatrix

@@ -63,13 +63,13 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
 
     bool done = false;
     TStateCount stateCount{};
-    for (int32_t i = iSkip - 1; i < maxI && !done; i += iSkip) {
+    for (int32_t i = iSkip - 1; i < maxI && !done && !FCentersFull; i += iSkip) {
         stateCount.fill(0);
         int32_t currentState = 0;
         // The row's words are read directly: one bit test per pixel, no call
         // and no bounds check (i and j stay inside the matrix here).
         const std::span<const int32_t> rowWords = FImage.RowWords(i);
-        for (int32_t j = 0; j < maxJ; ++j) {
+        for (int32_t j = 0; j < maxJ && !FCentersFull; ++j) {
             if (((static_cast<uint32_t>(rowWords[static_cast<size_t>(j >> 5)]) >> (j & 31)) & 1u) != 0) {
                 // A dark pixel ends a light run.
                 if ((currentState & 1) == 1) {
@@ -361,6 +361,7 @@ bool TFinderPatternFinder::examineCandidate(const TStateCount& counts, int32_t i
     }
     auto point = TFinderPatternHelpers::CreateFinderPattern(centerJ, *centerI, estimatedModuleSize);
     FPossibleCenters.push_back(point);
+    FCentersFull = FPossibleCenters.size() >= MAX_POSSIBLE_CENTERS;
     if (FresultPointCallback) {
         FresultPointCallback(point);
     }

@@ -9,6 +9,13 @@
 // is small); once two centres are confirmed the scan jumps towards the third
 // one, and it ends early when three confirmed centres agree in module size.
 //
+// Every sighting is compared with every distinct centre found before it, so
+// the work grows with the square of their number: a frame full of
+// finder-like squares (a chequered textile, a tiled floor) would hold tens of
+// thousands. The search therefore stops scanning once MAX_POSSIBLE_CENTERS
+// distinct centres are known and picks the best three among those; webcam
+// frames hold a few dozen at most.
+//
 // find() returns the three most plausible centres ordered bottom-left,
 // top-left, top-right, or nothing when fewer than three were found. It never
 // reads outside the image. A finder serves one search; the image is not
@@ -21,6 +28,7 @@
 #include "engine/qrcode/finder_pattern.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -28,6 +36,9 @@ namespace pavonis::qrcode {
 
 class TFinderPatternFinder {
 public:
+    // The number of distinct centres after which the row scan stops.
+    static constexpr size_t MAX_POSSIBLE_CENTERS = 128;
+
     explicit TFinderPatternFinder(const TBitMatrix& image,
                                   TResultPointCallback resultPointCallback = nullptr);
 
@@ -52,6 +63,7 @@ private:
     const TBitMatrix& FImage;
     TFinderPatterns FPossibleCenters;
     bool FhasSkipped = false;
+    bool FCentersFull = false;
     TStateCount FCrossCheckStateCount{};
     TResultPointCallback FresultPointCallback;
 };

@@ -180,6 +180,54 @@ TEST(FinderPatternFinder, MoreThanThreeCandidatesKeepTheThreeThatAgree) {
     }
 }
 
+// A grid of finder-like squares (7 modules each, two light modules between
+// them) at one pixel per module, like a chequered textile.
+TBitMatrix finderGrid(int32_t width, int32_t height, int32_t columns, int32_t rows) {
+    TBitMatrix image(width, height);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            const int32_t x = 4 + 9 * c;
+            const int32_t y = 4 + 9 * r;
+            image.setRegion(x, y, 7, 7);
+            for (int32_t k = 1; k < 6; ++k) { // the light ring
+                image.flip(x + k, y + 1);
+                image.flip(x + k, y + 5);
+            }
+            for (int32_t k = 2; k < 5; ++k) {
+                image.flip(x + 1, y + k);
+                image.flip(x + 5, y + k);
+            }
+        }
+    }
+    return image;
+}
+
+TEST(FinderPatternFinder, KeepsAtMostTheBoundedNumberOfCentres) {
+    struct Case {
+        int32_t width, height, columns, rows;
+        size_t centres; // distinct centres kept
+    };
+    const size_t bound = TFinderPatternFinder::MAX_POSSIBLE_CENTERS;
+    const Case cases[] = {
+        {120, 60, 4, 3, 12},           // a few squares: every one is kept
+        {1920, 1080, 212, 119, bound}, // tens of thousands: the search stops at the bound
+        {400, 300, 42, 31, bound},
+    };
+    for (const Case& c : cases) {
+        const TBitMatrix image = finderGrid(c.width, c.height, c.columns, c.rows);
+        for (const bool tryHarder : {false, true}) {
+            TDecodeHints hints;
+            if (tryHarder) {
+                hints.put(TDecodeHintType::TRY_HARDER);
+            }
+            TFinderPatternFinder finder(image);
+            (void)finder.find(&hints);
+            EXPECT_EQ(finder.PossibleCenters().size(), c.centres)
+                << c.columns << " x " << c.rows << (tryHarder ? " trying harder" : "");
+        }
+    }
+}
+
 TEST(FinderPattern, MergingAveragesPositionsAndModuleSizesByCount) {
     const auto pattern = TFinderPatternHelpers::CreateFinderPattern(10.0f, 20.0f, 4.0f, 3);
     const auto merged = pattern->mergedWith(24.0f, 14.0f, 8.0f); // row 24, column 14

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -87,6 +89,92 @@ TEST_F(BatchScanner, UnreadableFilesNameTheirReason) {
     }
 }
 
+// A PNG that holds nothing but its header chunk: 1-bit grey pixels of the given
+// size, as at the start of a decompression bomb.
+std::string pngHeaderOnly(uint32_t width, uint32_t height) {
+    const auto crc32 = [](const std::string& bytes) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const char c : bytes) {
+            crc ^= static_cast<uint8_t>(c);
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+        }
+        return ~crc;
+    };
+    const auto bigEndian = [](uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    const std::string chunk = "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x01\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + chunk + bigEndian(crc32(chunk));
+}
+
+TEST_F(BatchScanner, RefusesHugeAndTruncatedImagesBeforeDecoding) {
+    const std::string pixels(10000, '\x80');
+    struct TCase {
+        std::string path;
+        int64_t maxPixels;
+        std::string reason; // empty: loads
+    };
+    const TCase cases[] = {
+        {writeText("bomb.png", pngHeaderOnly(26000, 26000)), DEFAULT_MAX_PIXELS,
+         "image of 26000 x 26000 pixels is larger than the limit of 50000000 pixels (--max-pixels)"},
+        {writeText("bomb.pgm", "P5\n26000 26000\n255\n" + pixels), DEFAULT_MAX_PIXELS,
+         "image of 26000 x 26000 pixels is larger than the limit of 50000000 pixels (--max-pixels)"},
+        {writeText("digits.pgm", "P5 99999999999999999999 2 255\n"), DEFAULT_MAX_PIXELS,
+         "PGM header with a number above 2147483647"},
+        {writeText("limit.pgm", "P5\n100 100\n255\n" + pixels), 10000, ""},
+        {writeText("over.pgm", "P5\n100 100\n255\n" + pixels), 9999,
+         "image of 100 x 100 pixels is larger than the limit of 9999 pixels (--max-pixels)"},
+        {writeText("short.pgm", "P5\n100 100\n255\n" + pixels.substr(0, 4)), DEFAULT_MAX_PIXELS,
+         "truncated PGM: the header promises 100 x 100 pixels (10000 bytes), the file holds 4"},
+        {writeText("short.ppm", "P6 # comment\n100 # width\n50\n255\n" + pixels), DEFAULT_MAX_PIXELS,
+         "truncated PPM: the header promises 100 x 50 pixels (15000 bytes), the file holds 10000"},
+        {writeText("wide.pgm", "P5\n50 100\n65535\n" + pixels.substr(0, 9999)), DEFAULT_MAX_PIXELS,
+         "truncated PGM: the header promises 50 x 100 pixels (10000 bytes), the file holds 9999"},
+        {writeText("nothing.pgm", "P5\n0 10\n255\n"), DEFAULT_MAX_PIXELS, "image of 0 x 10 pixels has no pixels"},
+        {writeText("header.pgm", "P5\n100\n"), DEFAULT_MAX_PIXELS, "malformed PGM header"},
+        {writeText("chunk.png", pngHeaderOnly(42, 42) + std::string("\x70\x00\x00\x71IDAT\x18\xd3", 10)),
+         DEFAULT_MAX_PIXELS, "truncated PNG: a chunk of 1879048305 bytes, the file holds 2 more"},
+    };
+    for (const auto& testCase : cases) {
+        const auto loaded = loadImage(testCase.path, testCase.maxPixels);
+        if (testCase.reason.empty()) {
+            ASSERT_TRUE(std::holds_alternative<TBitmap>(loaded)) << std::get<TLoadError>(loaded).reason;
+            EXPECT_EQ(std::get<TBitmap>(loaded).Width(), 100);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<TLoadError>(loaded)) << testCase.path;
+        EXPECT_EQ(std::get<TLoadError>(loaded).reason, testCase.reason) << testCase.path;
+    }
+}
+
+TEST_F(BatchScanner, TruncatedPngNamesAReason) {
+    zint_symbol* zint = ZBarcode_Create();
+    zint->symbology = BARCODE_CODE39;
+    const std::string png = pathOf("whole.png");
+    std::snprintf(zint->outfile, sizeof zint->outfile, "%s", png.c_str());
+    const std::string text = "CUT";
+    ASSERT_EQ(ZBarcode_Encode_and_Print(zint, reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()), 0),
+              0)
+        << zint->errtxt;
+    ZBarcode_Delete(zint);
+    std::ifstream in(png, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(std::holds_alternative<TBitmap>(loadImage(png)));
+    // Cut inside the closing chunk, at its start, and inside the pixel data.
+    for (const size_t cut : {8u, 12u, 40u}) {
+        const auto loaded = loadImage(writeText("cut.png", whole.substr(0, whole.size() - cut)));
+        ASSERT_TRUE(std::holds_alternative<TLoadError>(loaded)) << cut;
+        const std::string& reason = std::get<TLoadError>(loaded).reason;
+        EXPECT_TRUE(reason == "corrupt or truncated image data" || reason == "truncated image data" ||
+                    reason.starts_with("truncated PNG: a chunk of "))
+            << cut << ": '" << reason << "'";
+    }
+}
+
 TEST_F(BatchScanner, ReportsEveryFileInInputOrder) {
     const TBitmap symbol = test::frameOfModules(test::zintModules(BARCODE_CODE39, "BATCH 1"), 2, 30, 60);
     TScanOptions options;
@@ -111,6 +199,23 @@ TEST_F(BatchScanner, ReportsEveryFileInInputOrder) {
     EXPECT_EQ(reports[1], options.files[1] + ": error: No such file or directory");
     EXPECT_EQ(reports[2], options.files[2] + ": no result");
     EXPECT_EQ(reports[3], options.files[3] + ": CODE_39: BATCH 1");
+}
+
+TEST_F(BatchScanner, ARefusedFileDoesNotEndTheBatch) {
+    const TBitmap symbol = test::frameOfModules(test::zintModules(BARCODE_CODE39, "AFTER"), 2, 30, 60);
+    TScanOptions options;
+    options.jobs = 1;
+    options.files = {writeText("bomb.pgm", "P5\n26000 26000\n255\n"), writePpm("symbol.ppm", symbol)};
+    std::vector<std::string> reports;
+    const TBatchSummary summary = scanFiles(
+        options, [&](const TFileOutcome& outcome) { reports.push_back(plainLine(outcome)); },
+        [](int32_t, int32_t) {});
+    EXPECT_EQ(summary.errors, 1);
+    EXPECT_EQ(summary.found, 1);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], options.files[0] + ": error: image of 26000 x 26000 pixels is larger than the limit of "
+                                             "50000000 pixels (--max-pixels)");
+    EXPECT_EQ(reports[1], options.files[1] + ": CODE_39: AFTER");
 }
 
 // The frames stacked top to bottom, left-aligned, on white.

@@ -36,6 +36,11 @@ TEST(ScanOptions, AcceptedForms) {
         EXPECT_EQ(std::get<TScanOptions>(one).formats, std::vector<TBarcodeFormat>{format});
     }
 
+    const auto limit = parse({"--max-pixels=60000000000", "a.png"});
+    ASSERT_TRUE(std::holds_alternative<TScanOptions>(limit));
+    EXPECT_EQ(std::get<TScanOptions>(limit).maxPixels, 60'000'000'000); // beyond 32 bits
+    EXPECT_EQ(std::get<TScanOptions>(parse({"a.png"})).maxPixels, DEFAULT_MAX_PIXELS);
+
     const auto help = parse({"-h"});
     ASSERT_TRUE(std::holds_alternative<TScanOptions>(help));
     EXPECT_TRUE(std::get<TScanOptions>(help).help);
@@ -56,6 +61,9 @@ TEST(ScanOptions, UsageErrors) {
         {{"--jobs", "0", "a.png"}, "option --jobs needs a whole number of at least 1, not '0'"},
         {{"--repeat=2x", "a.png"}, "option --repeat needs a whole number of at least 1, not '2x'"},
         {{"--jobs", "-3", "a.png"}, "option --jobs needs a whole number of at least 1, not '-3'"},
+        {{"--jobs", "3000000000", "a.png"}, "option --jobs needs a whole number of at least 1, not '3000000000'"},
+        {{"--max-pixels", "0", "a.png"}, "option --max-pixels needs a whole number of at least 1, not '0'"},
+        {{"a.png", "--max-pixels"}, "option --max-pixels needs a value"},
         {{"--charset=", "a.png"}, "option --charset needs a character set name"},
         {{"--json=yes", "a.png"}, "option --json takes no value"},
         {{"--fast", "a.png"}, "unknown option --fast"},

@@ -10,6 +10,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -27,13 +28,14 @@ std::unique_ptr<TScanManager> makeScanManager(const TScanOptions& options) {
     return manager;
 }
 
-TFileOutcome scanFile(TScanManager& manager, const TScanOptions& options, const std::string& file) {
-    TFileOutcome outcome;
-    outcome.file = file;
-    auto loaded = loadImage(file);
+namespace {
+
+// Loads and scans one file; exceptions pass through.
+void loadAndScan(TScanManager& manager, const TScanOptions& options, TFileOutcome& outcome) {
+    auto loaded = loadImage(outcome.file, options.maxPixels);
     if (auto* error = std::get_if<TLoadError>(&loaded)) {
         outcome.error = error->reason;
-        return outcome;
+        return;
     }
     const TBitmap& frame = std::get<TBitmap>(loaded);
 
@@ -49,10 +51,12 @@ TFileOutcome scanFile(TScanManager& manager, const TScanOptions& options, const 
         if (outcome.result && manager.LastAttempt() != "first-pass") {
             outcome.attempt = manager.LastAttempt();
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& exception) {
         outcome.result.reset();
         outcome.error = std::string("scan failed: ") + exception.what();
-        return outcome;
+        return;
     }
     outcome.ms = fastest;
 
@@ -62,6 +66,21 @@ TFileOutcome scanFile(TScanManager& manager, const TScanOptions& options, const 
         std::find(options.formats.begin(), options.formats.end(), outcome.result->BarcodeFormat()) ==
             options.formats.end()) {
         outcome.result.reset();
+    }
+}
+
+} // namespace
+
+TFileOutcome scanFile(TScanManager& manager, const TScanOptions& options, const std::string& file) {
+    TFileOutcome outcome;
+    outcome.file = file;
+    try {
+        loadAndScan(manager, options, outcome);
+    } catch (const std::bad_alloc&) {
+        // The frame (or the engine's buffers for it) did not fit in memory:
+        // this file's error; the frame is gone, the next file starts afresh.
+        outcome.result.reset();
+        outcome.error = "out of memory";
     }
     return outcome;
 }

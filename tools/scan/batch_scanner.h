@@ -4,8 +4,8 @@
 // Each file is loaded (loading is not timed), then scanned `repeat` times;
 // the outcome keeps the fastest scan time. With requested formats, a result
 // of another format counts as nothing found. A file that cannot be loaded,
-// or whose scan throws, gets an error outcome; the other files are scanned
-// all the same.
+// or whose scan throws (running out of memory included), gets an error
+// outcome; the other files are scanned all the same.
 #pragma once
 
 #include "engine/scan/scan_manager.h"

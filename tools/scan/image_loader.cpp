@@ -4,12 +4,15 @@
 
 #include "tools/scan/platform_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stb/stb_image.h>
+#include <string_view>
 #include <vector>
 
 namespace pavonis::scan {
@@ -39,32 +42,160 @@ std::variant<std::vector<unsigned char>, TLoadError> readFile(const std::string&
     if (std::ferror(file.get())) {
         return TLoadError{std::strerror(errno != 0 ? errno : EIO)};
     }
+    return bytes;
+}
+
+// Sizes beyond this are only compared with the limit, never multiplied out.
+constexpr int64_t HUGE_DIMENSION = int64_t{1} << 31;
+
+std::string describeSize(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+std::optional<TLoadError> checkPixelCount(int64_t width, int64_t height, int64_t maxPixels) {
+    if (width <= 0 || height <= 0) {
+        return TLoadError{"image of " + describeSize(width, height) + " has no pixels"};
+    }
+    if (width >= HUGE_DIMENSION || height >= HUGE_DIMENSION || width * height > maxPixels) {
+        return TLoadError{"image of " + describeSize(width, height) + " is larger than the limit of " +
+                          std::to_string(maxPixels) + " pixels (--max-pixels)"};
+    }
+    return std::nullopt;
+}
+
+// The header of a binary PGM (P5) or PPM (P6): magic, width, height and
+// largest sample value as decimal numbers separated by white space and
+// '#' comments, then one white-space byte, then the samples (two bytes each
+// when the largest value exceeds 255). Checked here because the decoder
+// fills the part of the pixels a short file lacks with whatever memory held.
+std::optional<TLoadError> checkPnm(std::span<const unsigned char> bytes, int64_t maxPixels) {
+    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) {
+        return std::nullopt; // not a binary PNM
+    }
+    const char* kind = bytes[1] == '5' ? "PGM" : "PPM";
+    const int64_t channels = bytes[1] == '5' ? 1 : 3;
+    size_t position = 2;
+    const auto skipSpaceAndComments = [&] {
+        while (position < bytes.size()) {
+            const unsigned char c = bytes[position];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+                ++position;
+            } else if (c == '#') {
+                while (position < bytes.size() && bytes[position] != '\n' && bytes[position] != '\r') {
+                    ++position;
+                }
+            } else {
+                break;
+            }
+        }
+    };
+    const auto readNumber = [&]() -> std::optional<int64_t> {
+        skipSpaceAndComments();
+        if (position >= bytes.size() || bytes[position] < '0' || bytes[position] > '9') {
+            return std::nullopt;
+        }
+        int64_t value = 0;
+        while (position < bytes.size() && bytes[position] >= '0' && bytes[position] <= '9') {
+            value = std::min(value * 10 + (bytes[position] - '0'), HUGE_DIMENSION);
+            ++position;
+        }
+        return value;
+    };
+    const auto width = readNumber();
+    const auto height = readNumber();
+    const auto maxValue = readNumber();
+    if (!width || !height || !maxValue) {
+        return TLoadError{std::string("malformed ") + kind + " header"};
+    }
+    if (*width >= HUGE_DIMENSION || *height >= HUGE_DIMENSION || *maxValue >= HUGE_DIMENSION) {
+        return TLoadError{std::string(kind) + " header with a number above " +
+                          std::to_string(HUGE_DIMENSION - 1)};
+    }
+    if (*maxValue < 1 || *maxValue > 65535) {
+        return TLoadError{std::string(kind) + " with a largest sample value of " + std::to_string(*maxValue) +
+                          " (1 to 65535 are possible)"};
+    }
+    if (auto error = checkPixelCount(*width, *height, maxPixels)) {
+        return error;
+    }
+    const int64_t expected = *width * *height * channels * (*maxValue > 255 ? 2 : 1);
+    const int64_t available =
+        position < bytes.size() ? static_cast<int64_t>(bytes.size() - position - 1) : int64_t{0};
+    if (available < expected) {
+        return TLoadError{"truncated " + std::string(kind) + ": the header promises " +
+                          describeSize(*width, *height) + " (" + std::to_string(expected) +
+                          " bytes), the file holds " + std::to_string(available)};
+    }
+    return std::nullopt;
+}
+
+// The chunks of a PNG: length (4 bytes, big-endian), type (4), data, CRC (4).
+// A chunk longer than the rest of the file makes the decoder reserve that
+// much memory (up to 2 GB) before it finds the data missing.
+std::optional<TLoadError> checkPngChunks(std::span<const unsigned char> bytes) {
+    static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(SIGNATURE, SIGNATURE + 8, bytes.begin())) {
+        return std::nullopt; // not a PNG
+    }
+    size_t position = 8;
+    while (bytes.size() - position >= 8) {
+        const uint32_t length = (uint32_t{bytes[position]} << 24) | (uint32_t{bytes[position + 1]} << 16) |
+                                (uint32_t{bytes[position + 2]} << 8) | uint32_t{bytes[position + 3]};
+        const size_t rest = bytes.size() - position - 8;
+        if (length > rest) {
+            return TLoadError{"truncated PNG: a chunk of " + std::to_string(length) + " bytes, the file holds " +
+                              std::to_string(rest) + " more"};
+        }
+        position += 8 + length + std::min<size_t>(4, rest - length);
+    }
+    return std::nullopt;
+}
+
+// stb's failure reasons are short codes; the most common ones in plain words,
+// and never an empty reason.
+std::string failureReason(const char* reason) {
+    if (reason == nullptr || *reason == '\0') {
+        return "corrupt or truncated image data";
+    }
+    const std::string_view code(reason);
+    if (code == "outofdata") {
+        return "truncated image data";
+    }
+    if (code == "outofmem") {
+        return "out of memory";
+    }
+    return std::string(code);
+}
+
+} // namespace
+
+std::variant<TBitmap, TLoadError> decodeImage(std::span<const unsigned char> bytes, int64_t maxPixels) {
     if (bytes.empty()) {
         return TLoadError{"empty file"};
     }
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         return TLoadError{"file too large"};
     }
-    return bytes;
-}
-
-} // namespace
-
-std::variant<TBitmap, TLoadError> loadImage(const std::string& path) {
-    auto read = readFile(path);
-    if (auto* error = std::get_if<TLoadError>(&read)) {
+    const int length = static_cast<int>(bytes.size());
+    if (auto error = checkPnm(bytes, maxPixels)) {
         return *error;
     }
-    const auto& bytes = std::get<std::vector<unsigned char>>(read);
-
+    if (auto error = checkPngChunks(bytes)) {
+        return *error;
+    }
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 1) {
+        if (auto error = checkPixelCount(width, height, maxPixels)) {
+            return *error;
+        }
+    }
+
     const std::unique_ptr<unsigned char, TPixelFree> pixels(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 3));
+        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 3));
     if (!pixels) {
-        const char* reason = stbi_failure_reason();
-        return TLoadError{reason != nullptr ? reason : "not a readable image"};
+        return TLoadError{failureReason(stbi_failure_reason())};
     }
 
     // stb gives red-green-blue; the frame wants blue-green-red.
@@ -80,6 +211,14 @@ std::variant<TBitmap, TLoadError> loadImage(const std::string& path) {
         }
     }
     return frame;
+}
+
+std::variant<TBitmap, TLoadError> loadImage(const std::string& path, int64_t maxPixels) {
+    auto read = readFile(path);
+    if (auto* error = std::get_if<TLoadError>(&read)) {
+        return *error;
+    }
+    return decodeImage(std::get<std::vector<unsigned char>>(read), maxPixels);
 }
 
 } // namespace pavonis::scan

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace pavonis::scan {
 
@@ -26,6 +27,7 @@ constexpr std::string_view usage =
     "  --json                one JSON object per line\n"
     "  --jobs N              decode files on N threads (default: number of cores)\n"
     "  --repeat N            decode each image N times and report the fastest\n"
+    "  --max-pixels N        refuse images of more than N pixels (default: 50000000)\n"
     "  --first-pass-only     the first pass alone, without the fallback attempts\n"
     "  --attempts LIST       run only these fallback attempts (comma-separated names)\n"
     "  --debug-image OUT.png write what the reading (or last) attempt saw: its\n"
@@ -34,10 +36,11 @@ constexpr std::string_view usage =
     "  -h, --help            show this text\n"
     "\n"
     "Plain output: FILE: FORMAT: text. Exit status: 0 every image gave a result,\n"
-    "1 some gave none, 2 bad usage or an unreadable file.\n";
+    "1 some gave none, 2 bad usage or an unreadable or refused file.\n";
 
-std::optional<int32_t> parsePositive(std::string_view text) {
-    int32_t value = 0;
+template <class TNumber>
+std::optional<TNumber> parsePositive(std::string_view text) {
+    TNumber value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < 1) {
         return std::nullopt;
@@ -147,7 +150,8 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
                 options.attempts.emplace_back(attempt);
                 position = comma + 1;
             }
-        } else if (name == "--formats" || name == "--charset" || name == "--jobs" || name == "--repeat") {
+        } else if (name == "--formats" || name == "--charset" || name == "--jobs" || name == "--repeat" ||
+                   name == "--max-pixels") {
             const auto value = takeValue();
             if (!value) {
                 return TUsageError{"option " + std::string(name) + " needs a value"};
@@ -164,13 +168,18 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
                 }
                 options.charset = std::string(*value);
             } else {
-                const auto number = parsePositive(*value);
-                if (!number) {
+                const auto number = parsePositive<int64_t>(*value);
+                const bool fits = number && (name == "--max-pixels" || *number <= INT32_MAX);
+                if (!fits) {
                     return TUsageError{"option " + std::string(name) +
                                        " needs a whole number of at least 1, not '" + std::string(*value) +
                                        "'"};
                 }
-                (name == "--jobs" ? options.jobs : options.repeat) = *number;
+                if (name == "--max-pixels") {
+                    options.maxPixels = *number;
+                } else {
+                    (name == "--jobs" ? options.jobs : options.repeat) = static_cast<int32_t>(*number);
+                }
             }
         } else {
             return TUsageError{"unknown option " + std::string(argument)};

@@ -10,6 +10,7 @@
 
 #include "engine/common/barcode_format.h"
 #include "engine/common/decode_hints.h"
+#include "tools/scan/image_loader.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,8 @@ struct TScanOptions {
     int32_t jobs = 0;
     // Scans per image; the fastest is reported.
     int32_t repeat = 1;
+    // Images with more pixels are refused before decoding.
+    int64_t maxPixels = DEFAULT_MAX_PIXELS;
     // Only the first pass, without the fallback cascade.
     bool firstPassOnly = false;
     // Cascade attempts to run (names, in cascade order); empty: all.
