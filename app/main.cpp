@@ -1,42 +1,38 @@
-// pavonis: the scanner window. F10 in any application scans the camera for a
-// second and types the first barcode text found, followed by Enter.
+// pavonis: the scanner window. The hot key (F10) in any application scans the
+// camera for a second and types the first barcode text found, followed by Enter.
 //
-//   pavonis [--virtual-camera DIR]
+//   pavonis [options]      (pavonis --help lists them)
+#include "app/cycle/command_line.h"
 #include "app/ui/main_window.h"
+#include "app/ui/settings_store.h"
 #include "app/ui/smoky_quartz_style.h"
 #include "app/ui/virtual_camera.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-
-namespace {
-
-constexpr const char* USAGE =
-    "usage: pavonis [--virtual-camera DIR]\n"
-    "  Shows the scanner window. Press F10 in any application to scan the camera for one\n"
-    "  second and type the first barcode text found, followed by Enter.\n"
-    "  --virtual-camera DIR  add a camera that plays the images of DIR (sorted by name, looping)\n";
-
-} // namespace
+#include <string>
+#include <string_view>
+#include <vector>
 
 int main(int argc, char* argv[]) {
-    QString virtualCameraDir;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("-h") || arg == QStringLiteral("--help")) {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
-        if (arg == QStringLiteral("--virtual-camera") && i + 1 < argc) {
-            virtualCameraDir = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        std::fprintf(stderr, "pavonis: unknown argument '%s'\n%s", argv[i], USAGE);
+    const pavonis::TCommandLine line =
+        pavonis::ParseCommandLine(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "pavonis: %s\n%s", line.error.c_str(), pavonis::UsageText().data());
         return 2;
+    }
+    if (line.help) {
+        std::fputs(pavonis::UsageText().data(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::fputs(pavonis::VersionText().c_str(), stdout);
+        return 0;
     }
     if (std::getenv("DISPLAY") == nullptr) {
         std::fputs("pavonis: no X display (DISPLAY is not set). Start it inside an X session, or under a\n"
@@ -50,11 +46,23 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     pavonis::ApplySmokyQuartzStyle(application);
     try {
-        std::unique_ptr<pavonis::TVirtualCamera> virtualCamera;
-        if (!virtualCameraDir.isEmpty()) {
-            virtualCamera = std::make_unique<pavonis::TVirtualCamera>(virtualCameraDir);
+        const QSettings store(QStringLiteral("Pavonis"), QStringLiteral("pavonis"));
+        pavonis::TSettings settings = pavonis::LoadSettings(store);
+        line.ApplyTo(settings); // for this run only
+
+        // A folder that cannot be played leaves the window as on a machine without that camera.
+        std::vector<std::unique_ptr<pavonis::TVirtualCamera>> virtualCameras;
+        QStringList notes;
+        for (const std::string& folder : line.virtualCameras) {
+            const QString path = QString::fromLocal8Bit(folder.c_str());
+            try {
+                virtualCameras.push_back(std::make_unique<pavonis::TVirtualCamera>(path));
+            } catch (const std::runtime_error& error) {
+                notes.push_back(pavonis::TVirtualCamera::FolderProblem(path).value_or(
+                    QString::fromLocal8Bit(error.what())));
+            }
         }
-        pavonis::TFormPavonis window(std::move(virtualCamera));
+        pavonis::TFormPavonis window(settings, std::move(virtualCameras), notes);
         window.show();
         return application.exec();
     } catch (const std::exception& error) {

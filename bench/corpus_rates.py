@@ -47,10 +47,10 @@ def main():
         entries = [json.loads(line) for line in f if line.strip()]
 
     files = [e["file"] for e in entries]
-    # One thread by default: the reader list moves the last successful reader to
-    # the front, so with several threads the results depend on which thread got
-    # which image before.
-    options = args.scan_options if any(o.startswith("--jobs") for o in args.scan_options) else ["--jobs", "1"]
+    # One thread by default, so that the median times are not shared with other work.
+    options = list(args.scan_options)
+    if not any(o.startswith("--jobs") for o in options):
+        options += ["--jobs", "1"]
     run = subprocess.run([args.scan, "--json", *options, *files], cwd=args.corpus,
                          capture_output=True, text=True, encoding="utf-8")
     results = {}

@@ -2,10 +2,12 @@
 //
 // The cycle (scan_cycle.h) relies only on the effects stated here, so the same
 // rules run behind the Qt/X11 layer and behind the fakes of the unit tests.
-// Every call happens on the one user-interface thread.
+// Every call happens on the one user-interface thread, except where a
+// comment says otherwise.
 #pragma once
 
 #include "app/cycle/keystroke_plan.h"
+#include "app/cycle/settings.h"
 #include "engine/common/bitmap.h"
 
 #include <cstdint>
@@ -15,7 +17,14 @@
 
 namespace pavonis {
 
-// The global hot key F10 (no modifiers) and the identifier it is registered under.
+// What became of a hot-key registration.
+enum class THotKeyRegistration {
+    Registered,
+    Taken,     // another program holds the key
+    NoSuchKey, // the keyboard has no key for it
+};
+
+// The global hot key (F10 with no modifiers by default) and the identifier it is registered under.
 class IHotKeyService {
 public:
     virtual ~IHotKeyService() = default;
@@ -23,10 +32,17 @@ public:
     virtual uint32_t AddAtom(const std::u16string& name) = 0;
     // Drops one reference to the identifier (a no-op where identifiers live for the session).
     virtual void DeleteAtom(uint32_t atom) = 0;
-    // Grabs F10 globally; its presses then arrive as TScanCycle::WMHotKey(id).
-    // False when the key could not be taken (another program holds it).
-    virtual bool RegisterHotKey(uint32_t id) = 0;
+    // Grabs the key globally; its presses (with exactly its modifiers; CapsLock and NumLock do not
+    // matter) then arrive as TScanCycle::WMHotKey(id).
+    virtual THotKeyRegistration RegisterHotKey(uint32_t id, const THotKey& key) = 0;
     virtual void UnregisterHotKey(uint32_t id) = 0;
+};
+
+// Milliseconds on a clock that never goes back (the start is arbitrary).
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual int64_t NowMs() const = 0;
 };
 
 // A repeating timer whose handler runs on the user-interface thread; enabling restarts the count.
@@ -77,7 +93,23 @@ public:
     virtual std::optional<std::u16string> Scan(const TBitmap& frame) = 0;
 };
 
-// Synthetic keyboard input to the active window; returns when the last key is released.
+// The answer to one frame handed to the scan worker.
+struct TScanAnswer {
+    std::optional<std::u16string> text; // the decoded text, if any
+    std::optional<std::string> error;   // the message of an error raised while scanning
+};
+
+// Scans frames away from the user-interface thread. The answer to each frame arrives later, on the
+// user-interface thread, as TScanCycle::ScanFinished; the cycle hands over a new frame only after the
+// previous one was answered.
+class IScanWorker {
+public:
+    virtual ~IScanWorker() = default;
+    virtual void Submit(TBitmap frame) = 0;
+};
+
+// Synthetic keyboard input to the active window. As the cycle sees it, SendKeys hands the plan over and
+// returns at once; plans are typed one after the other, in the order given (see key_typist.h).
 class IKeyInjector {
 public:
     virtual ~IKeyInjector() = default;

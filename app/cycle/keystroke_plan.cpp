@@ -5,9 +5,22 @@
 
 namespace pavonis {
 
+namespace {
+
+void pressKey(std::vector<TKeyStep>& plan, TKeyStepKind down, TKeyStepKind up, char32_t c, bool gapAfter) {
+    plan.push_back({down, c, 0});
+    plan.push_back({TKeyStepKind::Sleep, 0, KEY_HOLD_MS});
+    plan.push_back({up, c, 0});
+    if (gapAfter) {
+        plan.push_back({TKeyStepKind::Sleep, 0, KEY_GAP_MS});
+    }
+}
+
+} // namespace
+
 bool IsTypableCharacter(char32_t c) {
     if (c < 32 || (c >= 127 && c <= 159)) {
-        return false; // C0 controls, DEL and C1 controls could act as keys (Tab, Escape, Backspace, ...)
+        return false; // C0 controls, DEL and C1 controls could act as keys (Escape, Backspace, ...)
     }
     if (c >= 0xD800 && c <= 0xDFFF) {
         return false;
@@ -27,19 +40,27 @@ std::u32string TypableCharacters(const std::u16string& text) {
     return characters;
 }
 
-std::vector<TKeyStep> PlanKeystrokes(const std::u16string& text) {
-    const std::u32string characters = TypableCharacters(text);
+std::vector<TKeyStep> PlanKeystrokes(const std::u16string& text, const TTypingOptions& options) {
     std::vector<TKeyStep> plan;
-    plan.reserve(characters.size() * 4 + 3);
-    for (const char32_t c : characters) {
-        plan.push_back({TKeyStepKind::CharacterDown, c, 0});
-        plan.push_back({TKeyStepKind::Sleep, 0, KEY_HOLD_MS});
-        plan.push_back({TKeyStepKind::CharacterUp, c, 0});
-        plan.push_back({TKeyStepKind::Sleep, 0, KEY_GAP_MS});
+    plan.reserve(text.size() * 4 + 3);
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodePoint(text, i);
+        if (IsTypableCharacter(c)) {
+            pressKey(plan, TKeyStepKind::CharacterDown, TKeyStepKind::CharacterUp, c, true);
+        } else if (options.lineBreaksAndTabs && (c == U'\r' || c == U'\n')) {
+            if (c == U'\r' && i < text.size() && text[i] == u'\n') {
+                ++i; // CR LF is one line break
+            }
+            pressKey(plan, TKeyStepKind::EnterDown, TKeyStepKind::EnterUp, 0, true);
+        } else if (options.lineBreaksAndTabs && c == U'\t') {
+            pressKey(plan, TKeyStepKind::TabDown, TKeyStepKind::TabUp, 0, true);
+        }
     }
-    plan.push_back({TKeyStepKind::EnterDown, 0, 0});
-    plan.push_back({TKeyStepKind::Sleep, 0, KEY_HOLD_MS});
-    plan.push_back({TKeyStepKind::EnterUp, 0, 0});
+    if (options.suffix == TSuffix::Enter) {
+        pressKey(plan, TKeyStepKind::EnterDown, TKeyStepKind::EnterUp, 0, false);
+    } else if (options.suffix == TSuffix::Tab) {
+        pressKey(plan, TKeyStepKind::TabDown, TKeyStepKind::TabUp, 0, false);
+    }
     return plan;
 }
 

@@ -2,6 +2,7 @@
 #include "app/ui/virtual_camera.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -26,6 +27,22 @@ TVirtualCamera::TVirtualCamera(const QString& folder) : FFolder(folder) {
     }
     FTimer.setInterval(FRAME_INTERVAL_MS);
     connect(&FTimer, &QTimer::timeout, this, &TVirtualCamera::PushNextFrame);
+}
+
+std::optional<QString> TVirtualCamera::FolderProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        return QStringLiteral("仮想カメラのフォルダ「%1」がありません。").arg(folder);
+    }
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
+        return QStringLiteral("仮想カメラのフォルダ「%1」を読めません。").arg(folder);
+    }
+    try {
+        const TVirtualCamera camera(folder);
+    } catch (const std::runtime_error&) {
+        return QStringLiteral("仮想カメラのフォルダ「%1」に読める画像がありません。").arg(folder);
+    }
+    return std::nullopt;
 }
 
 QString TVirtualCamera::Name() const {

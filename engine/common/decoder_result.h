@@ -33,7 +33,17 @@ public:
     std::shared_ptr<IByteSegments> ByteSegments;
     std::u16string ECLevel;
     int32_t Erasures = 0;
+    // Codewords the Reed-Solomon correction changed, and the most it could
+    // have changed (half the error-correction codewords of every block).
     int32_t ErrorsCorrected = 0;
+    int32_t ErrorCapacity = 0;
+
+    // True when the correction changed at most three quarters of what it could
+    // have repaired. A grid sampled from something that is no symbol decodes,
+    // when at all, almost always only by using the whole capacity: for the
+    // smallest symbols (two correctable codewords) one changed codeword instead
+    // of two shrinks the set of words that decode by a factor near a thousand.
+    bool withinCorrectionMargin() const { return 4 * ErrorsCorrected <= 3 * ErrorCapacity; }
     std::any Other;
     std::vector<uint8_t> RawBytes;
     int32_t StructuredAppendParity = -1;

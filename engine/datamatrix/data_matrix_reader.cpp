@@ -33,7 +33,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap& image, con
         decoderResult = decoder.decode(detectorResult->bits());
         points = detectorResult->points();
     }
-    if (!decoderResult) {
+    if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
         return nullptr;
     }
     auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,

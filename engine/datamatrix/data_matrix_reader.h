@@ -23,6 +23,12 @@ namespace pavonis::datamatrix {
 
 class TDataMatrixReader : public IReader {
 public:
+    // With requireCorrectionMargin, a grid whose correction used more than
+    // three quarters of its capacity is no result (see
+    // TDecoderResult::withinCorrectionMargin); the fallback attempts use it.
+    explicit TDataMatrixReader(bool requireCorrectionMargin = false)
+        : FRequireCorrectionMargin(requireCorrectionMargin) {}
+
     using IReader::decode;
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* hints) override;
     void reset() override {}
@@ -34,6 +40,7 @@ private:
     static std::optional<int32_t> pureModuleSize(const std::vector<int32_t>& leftTopBlack,
                                                  const TBitMatrix& image);
 
+    bool FRequireCorrectionMargin;
     TDataMatrixDecoder decoder;
     const TResultPoints NO_POINTS{};
 };

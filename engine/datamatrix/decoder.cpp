@@ -49,24 +49,41 @@ std::unique_ptr<TDecoderResult> TDataMatrixDecoder::decode(const TBitMatrix& bit
     // The data codewords are interleaved again in the result: block j's byte i
     // goes to i * blocks + j, the order the encoder wrote them in.
     const size_t dataBlocksCount = dataBlocks.size();
+    int32_t errorsCorrected = 0;
+    int32_t errorCapacity = 0;
     for (size_t j = 0; j < dataBlocksCount; ++j) {
         TDataBlock& dataBlock = dataBlocks[j];
         const int32_t numDataCodewords = dataBlock.NumDataCodewords();
-        if (!correctErrors(dataBlock.codewords(), numDataCodewords)) {
+        int32_t corrected = 0;
+        if (!correctErrors(dataBlock.codewords(), numDataCodewords, &corrected)) {
             return nullptr;
         }
+        errorsCorrected += corrected;
+        errorCapacity += (static_cast<int32_t>(dataBlock.codewords().size()) - numDataCodewords) / 2;
         for (size_t i = 0; i < static_cast<size_t>(numDataCodewords); ++i) {
             resultBytes[i * dataBlocksCount + j] = dataBlock.codewords()[i];
         }
     }
-    return TDecodedBitStreamParser::decode(resultBytes);
+    std::unique_ptr<TDecoderResult> result = TDecodedBitStreamParser::decode(resultBytes);
+    if (result) {
+        result->ErrorsCorrected = errorsCorrected;
+        result->ErrorCapacity = errorCapacity;
+    }
+    return result;
 }
 
-bool TDataMatrixDecoder::correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords) const {
+bool TDataMatrixDecoder::correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords,
+                                       int32_t* corrected) const {
     std::vector<int32_t> codewordsInts(codewordBytes.begin(), codewordBytes.end());
     const int32_t numECCodewords = static_cast<int32_t>(codewordBytes.size()) - numDataCodewords;
     if (!rsDecoder.decode(codewordsInts, numECCodewords)) {
         return false;
+    }
+    if (corrected != nullptr) {
+        *corrected = 0;
+        for (size_t i = 0; i < codewordBytes.size(); ++i) {
+            *corrected += codewordsInts[i] != codewordBytes[i] ? 1 : 0;
+        }
     }
     for (size_t i = 0; i < static_cast<size_t>(numDataCodewords); ++i) {
         codewordBytes[i] = static_cast<uint8_t>(codewordsInts[i]);

@@ -4,6 +4,8 @@
 // the codewords, corrects each block with Reed-Solomon and hands the data
 // codewords to the bit-stream parser. It answers nullptr when the grid is no
 // valid symbol size, a block cannot be corrected or the data is malformed.
+// The result's ErrorsCorrected and ErrorCapacity tell how much of the
+// correction capacity the grid used.
 // One decoder serves any number of grids in turn; it keeps no state between
 // calls.
 #pragma once
@@ -28,7 +30,9 @@ public:
     std::unique_ptr<TDecoderResult> decode(const std::vector<std::vector<bool>>& image) const;
 
     // Corrects one block in place; only the data codewords are written back.
-    bool correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords) const;
+    // `corrected` (when given) receives the number of codewords changed.
+    bool correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords,
+                       int32_t* corrected = nullptr) const;
 
 private:
     TReedSolomonDecoder rsDecoder;

@@ -88,20 +88,35 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
     }
     std::vector<uint8_t> data;
     data.reserve(total);
+    int32_t errorsCorrected = 0;
+    int32_t errorCapacity = 0;
     for (qrcode::TDataBlock& block : dataBlocks) {
-        if (!correctBlock(block.codewords(), block.numDataCodewords())) {
+        int32_t corrected = 0;
+        if (!correctBlock(block.codewords(), block.numDataCodewords(), corrected)) {
             return nullptr;
         }
+        errorsCorrected += corrected;
+        errorCapacity += (static_cast<int32_t>(block.codewords().size()) - block.numDataCodewords()) / 2;
         data.insert(data.end(), block.codewords().begin(),
                     block.codewords().begin() + block.numDataCodewords());
     }
-    return qrcode::TDecodedBitStreamParser::decode(data, *version, &ecLevel, hints);
+    auto result = qrcode::TDecodedBitStreamParser::decode(data, *version, &ecLevel, hints);
+    if (result) {
+        result->ErrorsCorrected = errorsCorrected;
+        result->ErrorCapacity = errorCapacity;
+    }
+    return result;
 }
 
-bool TQRDecoder::correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords) const {
+bool TQRDecoder::correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords,
+                              int32_t& corrected) const {
     std::vector<int32_t> values(codewords.begin(), codewords.end());
     if (!rsDecoder.decode(values, static_cast<int32_t>(codewords.size()) - numDataCodewords)) {
         return false;
+    }
+    corrected = 0;
+    for (size_t i = 0; i < codewords.size(); ++i) {
+        corrected += values[i] != codewords[i] ? 1 : 0;
     }
     // Only the data codewords are needed from here on.
     for (int32_t i = 0; i < numDataCodewords; ++i) {

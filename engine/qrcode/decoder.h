@@ -5,7 +5,8 @@
 // de-interleaves the codewords, corrects each block with Reed-Solomon over
 // GF(256) and parses the bit stream. When that fails it tries once more on the
 // transposed grid, which reads symbols printed mirrored; such a result carries
-// a TQRCodeDecoderMetaData (mirrored) in its `Other`.
+// a TQRCodeDecoderMetaData (mirrored) in its `Other`. ErrorsCorrected and
+// ErrorCapacity of the result tell how much of the correction it used.
 //
 //   pavonis::TQRDecoder decoder;
 //   if (auto result = decoder.decode(grid, hints)) { ... result->Text ... }
@@ -56,7 +57,8 @@ public:
 private:
     std::unique_ptr<TDecoderResult> decodeWithParser(qrcode::TBitMatrixParser& parser,
                                                      const TDecodeHints* hints) const;
-    bool correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords) const;
+    // `corrected` receives the number of codewords the correction changed.
+    bool correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords, int32_t& corrected) const;
 
     TReedSolomonDecoder rsDecoder;
 };

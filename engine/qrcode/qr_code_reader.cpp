@@ -44,7 +44,7 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
         decoderResult = FDecoder.decode(bits, hints);
         points = detectorResult->points();
     }
-    if (!decoderResult) {
+    if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
         return nullptr;
     }
 

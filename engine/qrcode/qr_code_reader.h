@@ -25,6 +25,12 @@ class TBinaryBitmap;
 
 class TQRCodeReader : public IReader {
 public:
+    // With requireCorrectionMargin, a grid whose correction used more than
+    // three quarters of its capacity is no result (see
+    // TDecoderResult::withinCorrectionMargin); the fallback attempts use it.
+    explicit TQRCodeReader(bool requireCorrectionMargin = false)
+        : FRequireCorrectionMargin(requireCorrectionMargin) {}
+
     using IReader::decode;
     std::unique_ptr<TReadResult> decode(TBinaryBitmap& image, const TDecodeHints* hints) override;
     void reset() override {}
@@ -37,6 +43,7 @@ public:
 private:
     static std::optional<float> pureModuleSize(int32_t firstX, int32_t firstY, const TBitMatrix& image);
 
+    bool FRequireCorrectionMargin;
     TQRDecoder FDecoder;
 };
 

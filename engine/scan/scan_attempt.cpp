@@ -5,6 +5,7 @@
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/result_point.h"
+#include "engine/scan/two_dimensional_attempts.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,9 @@
 #include <numbers>
 
 namespace pavonis {
+
+TScanWork::TScanWork() = default;
+TScanWork::~TScanWork() = default;
 
 namespace {
 
@@ -252,6 +256,27 @@ std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
     return nullptr;
 }
 
+// QR Code and Data Matrix beyond the first pass: the whole-frame Data Matrix
+// locator, the QR Code corner search and the 2-D image attempts
+// (two_dimensional_attempts.h), when the reader list holds either format.
+// Last in the list, so that linear frames read exactly as before it.
+std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame) {
+    if (!frame.work.twoDimensional) {
+        const std::vector<TBarcodeFormat> order = TMultiFormatReader::readerOrder(frame.hints);
+        const auto reads = [&](TBarcodeFormat format) {
+            return std::find(order.begin(), order.end(), format) != order.end();
+        };
+        frame.work.twoDimensional = std::make_unique<TTwoDimensionalAttempts>(reads(TBarcodeFormat::QR_CODE),
+                                                                              reads(TBarcodeFormat::DATA_MATRIX));
+    }
+    THybridBinarizer binarizer(&frame.grey);
+    TBinaryBitmap image(&binarizer);
+    if (frame.trace != nullptr) {
+        traceMatrix(*frame.trace, image, 1.0f);
+    }
+    return frame.work.twoDimensional->tryTwoDimensionalAttempts(frame.grey, image);
+}
+
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace) {
     THybridBinarizer binarizer(&grey);
     TBinaryBitmap image(&binarizer);
@@ -260,13 +285,14 @@ void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace) {
 }
 
 std::span<const TScanAttempt> fallbackAttempts() {
-    static constexpr std::array<TScanAttempt, 6> attempts{{
+    static constexpr std::array<TScanAttempt, 7> attempts{{
         {"downscale-2", &readDownscaled2},
         {"grey-rows", &readGreyRows},
         {"grey-rows-2", &readGreyRowsDownscaled2},
         {"downscale-4", &readDownscaled4},
         {"slanted-rows", &readSlantedGreyRows},
         {"invert", &readInverted},
+        {"two-dimensional", &readTwoDimensional},
     }};
     return attempts;
 }

@@ -40,6 +40,8 @@
 
 namespace pavonis {
 
+class TTwoDimensionalAttempts;
+
 // What the attempt that read (or the last one) saw, for a debug image: its
 // binarized image (0 black, 255 white, 128 for pixels it did not decide;
 // grey-row attempts: the grey frame, with the scanned rows as decided),
@@ -55,8 +57,14 @@ struct TScanTrace {
 
 // State the attempts keep between frames.
 struct TScanWork {
+    TScanWork();
+    ~TScanWork(); // where TTwoDimensionalAttempts is complete
+    TScanWork(const TScanWork&) = delete;
+    TScanWork& operator=(const TScanWork&) = delete;
+
     TFrameBuffers buffers;
     TGreyRowScanner greyRows;
+    std::unique_ptr<TTwoDimensionalAttempts> twoDimensional; // made on first use
 };
 
 // One frame as the attempts see it.
@@ -88,6 +96,7 @@ std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame);
 std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
+std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame);
 
 // Records what the first pass saw (its black matrix and rows) in `trace`.
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);

@@ -2,12 +2,15 @@
 //
 // TVirtualClock runs timers the way a single-threaded message loop does: the
 // earliest due timer fires first (ties in creation order); a handler that
-// takes time (typing sleeps) moves the clock, and a timer that fell due
-// meanwhile fires once afterwards, its missed periods skipped. Every fake
-// writes what it was asked to do into one journal, stamped with the clock.
+// takes time moves the clock, and a timer that fell due meanwhile fires once
+// afterwards, its missed periods skipped. Events posted from other threads
+// (At) are handled in time order too, after the timers due at the same
+// moment. Every fake writes what it was asked to do into one journal, stamped
+// with the clock.
 #pragma once
 
 #include "app/cycle/cycle_services.h"
+#include "app/cycle/scan_cycle.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +22,7 @@
 
 namespace pavonis::test {
 
-class TVirtualClock {
+class TVirtualClock : public IClock {
 public:
     class TTimer : public ITimer {
     public:
@@ -45,6 +48,12 @@ public:
     };
 
     int64_t Now() const { return FNow; }
+    int64_t NowMs() const override { return FNow; }
+
+    // Runs the action at the given time (an event posted to the message loop).
+    void At(int64_t time, std::function<void()> action) {
+        FPosted.push_back({time, FNextPosted++, std::move(action)});
+    }
 
     TTimer& AddTimer(int64_t interval, bool enabled) {
         FTimers.push_back(std::make_unique<TTimer>(*this, interval, enabled));
@@ -54,7 +63,7 @@ public:
     // Time spent inside a handler: no timer fires during it.
     void Spend(int64_t milliseconds) { FNow += milliseconds; }
 
-    // Fires every timer that falls due up to and including the given time.
+    // Fires every timer and posted event that falls due up to and including the given time.
     void AdvanceTo(int64_t target) {
         for (;;) {
             TTimer* next = nullptr;
@@ -62,6 +71,23 @@ public:
                 if (timer->FEnabled && (next == nullptr || timer->FDue < next->FDue)) {
                     next = timer.get();
                 }
+            }
+            auto posted = FPosted.end();
+            for (auto it = FPosted.begin(); it != FPosted.end(); ++it) {
+                if (posted == FPosted.end() || it->due < posted->due ||
+                    (it->due == posted->due && it->order < posted->order)) {
+                    posted = it;
+                }
+            }
+            if (posted != FPosted.end() && posted->due <= target &&
+                (next == nullptr || posted->due < next->FDue)) {
+                if (posted->due > FNow) {
+                    FNow = posted->due;
+                }
+                const std::function<void()> action = std::move(posted->action);
+                FPosted.erase(posted);
+                action();
+                continue;
             }
             if (next == nullptr || next->FDue > target) {
                 break;
@@ -80,8 +106,15 @@ public:
     }
 
 private:
+    struct TPosted {
+        int64_t due;
+        int64_t order;
+        std::function<void()> action;
+    };
     int64_t FNow = 0;
     std::vector<std::unique_ptr<TTimer>> FTimers;
+    std::vector<TPosted> FPosted;
+    int64_t FNextPosted = 0;
 };
 
 struct TEvent {
@@ -115,17 +148,20 @@ public:
         deleted.push_back(id);
         --liveAtoms;
     }
-    bool RegisterHotKey(uint32_t id) override {
+    THotKeyRegistration RegisterHotKey(uint32_t id, const THotKey& key) override {
         registered.push_back(id);
-        return registrationSucceeds;
+        registeredKeys.push_back(key);
+        return registrationSucceeds ? THotKeyRegistration::Registered : failure;
     }
     void UnregisterHotKey(uint32_t id) override { unregistered.push_back(id); }
 
     uint32_t atom = 0xC123;
     bool registrationSucceeds = true;
+    THotKeyRegistration failure = THotKeyRegistration::Taken; // what a failed registration reports
     std::u16string atomName;
     int32_t liveAtoms = 0;
     std::vector<uint32_t> registered, unregistered, deleted;
+    std::vector<THotKey> registeredKeys;
 };
 
 class TFakeLog : public ILogPane {
@@ -199,10 +235,36 @@ private:
     TJournal& FJournal;
 };
 
-// Records the typed characters (the plan must end with Enter) and spends the plan's sleeps on the clock.
+// Hands frames to the fake scanner at once (the "scan" entry is stamped with the tick) and posts the answer
+// to the cycle `durationMs` later, as the worker thread does.
+class TFakeScanWorker : public IScanWorker {
+public:
+    TFakeScanWorker(TFakeScanner& scanner, TVirtualClock& clock) : FScanner(scanner), FClock(clock) {}
+    void Submit(TBitmap frame) override {
+        ++submitted;
+        TScanAnswer answer;
+        try {
+            answer.text = FScanner.Scan(frame);
+        } catch (const std::exception& error) {
+            answer.error = error.what();
+        }
+        FClock.At(FClock.Now() + durationMs, [this, answer] { cycle->ScanFinished(answer); });
+    }
+    TScanCycle* cycle = nullptr;
+    int64_t durationMs = 0;
+    int32_t submitted = 0;
+
+private:
+    TFakeScanner& FScanner;
+    TVirtualClock& FClock;
+};
+
+// Records the typed keys: characters as themselves, Enter as ⏎, Tab as ⇥. Typing runs on its own thread,
+// so no time passes on the user-interface thread; with `blockingClock` set it models typing on the
+// user-interface thread instead, spending the plan's sleeps there.
 class TFakeKeys : public IKeyInjector {
 public:
-    TFakeKeys(TJournal& journal, TVirtualClock& clock) : FJournal(journal), FClock(clock) {}
+    explicit TFakeKeys(TJournal& journal) : FJournal(journal) {}
     void SendKeys(const std::vector<TKeyStep>& plan) override {
         std::u16string typed;
         int64_t spent = 0;
@@ -211,17 +273,21 @@ public:
                 typed.push_back(static_cast<char16_t>(step.character));
             } else if (step.kind == TKeyStepKind::EnterDown) {
                 typed += u"⏎";
+            } else if (step.kind == TKeyStepKind::TabDown) {
+                typed += u"⇥";
             } else if (step.kind == TKeyStepKind::Sleep) {
                 spent += step.milliseconds;
             }
         }
         FJournal.Add("type", typed);
-        FClock.Spend(spent);
+        if (blockingClock != nullptr) {
+            blockingClock->Spend(spent);
+        }
     }
+    TVirtualClock* blockingClock = nullptr;
 
 private:
     TJournal& FJournal;
-    TVirtualClock& FClock;
 };
 
 class TFakeErrors : public IErrorReporter {

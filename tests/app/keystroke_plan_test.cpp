@@ -1,4 +1,5 @@
-// The keystroke plan: each character typed as itself, controls left out, paced, Enter last.
+// The keystroke plan: each character typed as itself, line breaks and tabs as keys, other controls left
+// out, paced, the suffix key last.
 #include "app/cycle/keystroke_plan.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,71 @@ TEST(KeystrokePlan, CharactersAreTypedAsThemselves) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TypableCharacters(c.text), c.characters);
-        EXPECT_EQ(PlanKeystrokes(c.text), typed(c.characters));
+        // With line breaks and tabs off, exactly the printable characters are typed.
+        EXPECT_EQ(PlanKeystrokes(c.text, {TSuffix::Enter, false}), typed(c.characters));
     }
+}
+
+// A text written with ⏎ for an Enter key and ⇥ for a Tab key, as the plan for it must be.
+std::vector<TKeyStep> keys(std::u32string written, bool suffix = true) {
+    std::vector<TKeyStep> steps;
+    for (size_t i = 0; i < written.size(); ++i) {
+        const char32_t c = written[i];
+        const bool last = suffix && i + 1 == written.size();
+        if (c == U'⏎' || c == U'⇥') {
+            const bool enter = c == U'⏎';
+            steps.push_back({enter ? TKeyStepKind::EnterDown : TKeyStepKind::TabDown, 0, 0});
+            steps.push_back({TKeyStepKind::Sleep, 0, 40});
+            steps.push_back({enter ? TKeyStepKind::EnterUp : TKeyStepKind::TabUp, 0, 0});
+        } else {
+            steps.push_back({TKeyStepKind::CharacterDown, c, 0});
+            steps.push_back({TKeyStepKind::Sleep, 0, 40});
+            steps.push_back({TKeyStepKind::CharacterUp, c, 0});
+        }
+        if (!last) {
+            steps.push_back({TKeyStepKind::Sleep, 0, 10});
+        }
+    }
+    return steps;
+}
+
+TEST(KeystrokePlan, LineBreaksAndTabsAreKeys) {
+    const struct {
+        std::u16string text;
+        std::u32string written; // suffix Enter included
+    } cases[] = {
+        {u"LINE1\nLINE2\tTAB", U"LINE1⏎LINE2⇥TAB⏎"},
+        {u"a\r\nb", U"a⏎b⏎"},  // CR LF is one Enter
+        {u"a\rb\n", U"a⏎b⏎⏎"}, // a lone CR, a lone LF
+        {u"a\n\rb", U"a⏎⏎b⏎"}, // LF CR is two line breaks
+        {u"\r\n\r\n", U"⏎⏎⏎"}, // one Enter per pair
+        {u"\t\t", U"⇥⇥⏎"},
+        {u"a\x1B\b\x7F\x0085\x000B\x000C\x2028"
+         u"b",
+         U"a\x2028"
+         U"b⏎"},                // other controls stay untyped
+        {u"\xD83D\r\n", U"⏎⏎"}, // an unpaired surrogate before a line break
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlanKeystrokes(c.text), keys(c.written)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST(KeystrokePlan, SuffixAndLineBreakSetting) {
+    const struct {
+        TTypingOptions options;
+        std::u32string written;
+        bool suffix;
+    } cases[] = {
+        {{TSuffix::Enter, true}, U"A⏎B⇥⏎", true}, {{TSuffix::Tab, true}, U"A⏎B⇥⇥", true},
+        {{TSuffix::None, true}, U"A⏎B⇥", false},  {{TSuffix::Enter, false}, U"AB⏎", true},
+        {{TSuffix::Tab, false}, U"AB⇥", true},    {{TSuffix::None, false}, U"AB", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlanKeystrokes(u"A\r\nB\t", c.options), keys(c.written, c.suffix));
+    }
+    EXPECT_EQ(PlanKeystrokes(u"", {TSuffix::None, true}), std::vector<TKeyStep>{});
+    EXPECT_EQ(PlanKeystrokes(u"", {TSuffix::Tab, true}), keys(U"⇥"));
 }
 
 TEST(KeystrokePlan, TypableBoundaries) {

@@ -4,6 +4,7 @@
 //                           FILE holds the field's text (UTF-8), Enter as "\n"
 //   property WINDOW NAME    prints the UTF-8 property NAME of window WINDOW
 //   blank FILE W H          writes a W x H grey PNG holding no symbol
+//   damage IN OUT           writes IN with its right half painted over (a symbol cut in half)
 //   screenshot WINDOW FILE  saves the window's pixels as PNG
 #include <QApplication>
 #include <QFile>
@@ -68,6 +69,20 @@ int blank(char* argv[]) {
     return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
 }
 
+int damage(char* argv[]) {
+    QImage image(QString::fromLocal8Bit(argv[2]));
+    if (image.isNull()) {
+        return 1;
+    }
+    image = image.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = image.width() / 2; x < image.width(); ++x) {
+            image.setPixelColor(x, y, QColor(0xff, 0xff, 0xff));
+        }
+    }
+    return image.save(QString::fromLocal8Bit(argv[3]), "PNG") ? 0 : 1;
+}
+
 int screenshot(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const auto window = static_cast<WId>(std::strtoul(argv[2], nullptr, 0));
@@ -89,6 +104,9 @@ int main(int argc, char* argv[]) {
         if (command == "blank" && argc == 5) {
             return blank(argv);
         }
+        if (command == "damage" && argc == 4) {
+            return damage(argv);
+        }
         if (command == "screenshot" && argc == 4) {
             return screenshot(argc, argv);
         }
@@ -97,7 +115,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::fputs("usage: pavonis_e2e_probe receive FILE | property WINDOW NAME | blank FILE W H |"
-               " screenshot WINDOW FILE\n",
+               " damage IN OUT | screenshot WINDOW FILE\n",
                stderr);
     return 2;
 }

@@ -2,6 +2,8 @@
 // hints the options turn into.
 #include "tools/scan/scan_options.h"
 
+#include "pavonis/version.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -44,6 +46,14 @@ TEST(ScanOptions, AcceptedForms) {
     const auto help = parse({"-h"});
     ASSERT_TRUE(std::holds_alternative<TScanOptions>(help));
     EXPECT_TRUE(std::get<TScanOptions>(help).help);
+
+    // --version needs no image and names the project version.
+    const auto version = parse({"--version"});
+    ASSERT_TRUE(std::holds_alternative<TScanOptions>(version));
+    EXPECT_TRUE(std::get<TScanOptions>(version).version);
+    EXPECT_FALSE(std::get<TScanOptions>(version).help);
+    EXPECT_EQ(versionText(), std::string("pavonis-scan ") + PAVONIS_VERSION + "\n");
+    EXPECT_NE(std::string(PAVONIS_VERSION).find('.'), std::string::npos);
 }
 
 TEST(ScanOptions, UsageErrors) {
@@ -66,6 +76,7 @@ TEST(ScanOptions, UsageErrors) {
         {{"a.png", "--max-pixels"}, "option --max-pixels needs a value"},
         {{"--charset=", "a.png"}, "option --charset needs a character set name"},
         {{"--json=yes", "a.png"}, "option --json takes no value"},
+        {{"--version=2", "a.png"}, "option --version takes no value"},
         {{"--fast", "a.png"}, "unknown option --fast"},
         {{"-x", "a.png"}, "unknown option -x"},
     };

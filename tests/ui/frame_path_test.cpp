@@ -1,14 +1,21 @@
 // The frame path of the window: images and video frames to BGR bitmaps, the
-// virtual camera's frames in name order, and the camera capture's grab.
+// virtual camera's frames in name order, the camera capture's grab and camera
+// choice; the settings file and dialog.
 #include "app/ui/camera_capture.h"
 #include "app/ui/frame_conversion.h"
+#include "app/ui/settings_dialog.h"
+#include "app/ui/settings_store.h"
 #include "app/ui/virtual_camera.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoSink>
@@ -106,7 +113,9 @@ TEST(FramePath, CaptureListsTheVirtualCameraFirstAndGrabsItsLatestFrame) {
     ASSERT_TRUE(patternImage(4, 3, 5).save(dir.filePath("frame.png")));
     QListWidget list;
     QVideoWidget preview;
-    TCameraCapture capture(list, preview, std::make_unique<TVirtualCamera>(dir.path()));
+    std::vector<std::unique_ptr<TVirtualCamera>> cameras;
+    cameras.push_back(std::make_unique<TVirtualCamera>(dir.path()));
+    TCameraCapture capture(list, preview, std::move(cameras));
     EXPECT_FALSE(capture.HasDevices());
     EXPECT_TRUE(capture.GrabFrame().Empty()); // no frame yet: an empty bitmap, no error
 
@@ -122,6 +131,120 @@ TEST(FramePath, CaptureListsTheVirtualCameraFirstAndGrabsItsLatestFrame) {
 
     capture.Stop();
     EXPECT_TRUE(capture.GrabFrame().Empty()); // a stopped device leaves no stale frame behind
+}
+
+TEST(FramePath, ArrowKeysInTheListSwitchTheCamera) {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(patternImage(4, 3, 5).save(first.filePath("frame.png")));
+    ASSERT_TRUE(patternImage(2, 2, 9).save(second.filePath("frame.png")));
+    QListWidget list;
+    QVideoWidget preview;
+    std::vector<std::unique_ptr<TVirtualCamera>> cameras;
+    cameras.push_back(std::make_unique<TVirtualCamera>(first.path()));
+    cameras.push_back(std::make_unique<TVirtualCamera>(second.path()));
+    TCameraCapture capture(list, preview, std::move(cameras));
+    capture.Start();
+    ASSERT_TRUE(waitFor([&] { return !capture.GrabFrame().Empty(); }));
+    expectPattern(capture.GrabFrame(), 4, 3, 5);
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&list, &down);
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_EQ(capture.VideoDevice(), 1);
+    EXPECT_EQ(preview.size(), QSize(300, 300)); // 2 * 300 / 2
+    ASSERT_TRUE(waitFor([&] { return capture.GrabFrame().Width() == 2; }));
+    expectPattern(capture.GrabFrame(), 2, 2, 9);
+
+    // The system's list changing (no camera gone) keeps the previewed device and says nothing.
+    int32_t notices = 0;
+    QObject::connect(&capture, &TCameraCapture::Notice, [&](const QString&) { ++notices; });
+    capture.DevicesChanged();
+    EXPECT_EQ(capture.VideoDevice(), 1);
+    EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_GE(list.count(), 2);
+    EXPECT_EQ(notices, 0);
+
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(&list, &up);
+    EXPECT_EQ(capture.VideoDevice(), 0);
+    capture.Stop();
+}
+
+TEST(FramePath, FolderProblemsAreNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(patternImage(2, 2, 1).save(dir.filePath("ok.png")));
+    QDir(dir.path()).mkdir("empty");
+    QFile file(dir.filePath("file.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    EXPECT_EQ(TVirtualCamera::FolderProblem(dir.path()), std::nullopt);
+    EXPECT_EQ(TVirtualCamera::FolderProblem(dir.filePath("missing")),
+              QStringLiteral("仮想カメラのフォルダ「%1」がありません。").arg(dir.filePath("missing")));
+    EXPECT_EQ(
+        TVirtualCamera::FolderProblem(dir.filePath("empty")),
+        QStringLiteral("仮想カメラのフォルダ「%1」に読める画像がありません。").arg(dir.filePath("empty")));
+    EXPECT_EQ(TVirtualCamera::FolderProblem(dir.filePath("file.png")),
+              QStringLiteral("仮想カメラのフォルダ「%1」を読めません。").arg(dir.filePath("file.png")));
+}
+
+TEST(Settings, SavedAndLoadedAgainBadValuesKeepTheirDefaults) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pavonis.conf");
+    TSettings chosen;
+    chosen.hotKey = THotKey{9, true, false, true};
+    chosen.typing = {TSuffix::Tab, false};
+    chosen.sounds = false;
+    chosen.formats = {TBarcodeFormat::EAN_13, TBarcodeFormat::QR_CODE};
+    {
+        QSettings store(path, QSettings::IniFormat);
+        EXPECT_EQ(LoadSettings(store), TSettings{}); // nothing saved yet: the defaults
+        SaveSettings(chosen, store);
+    }
+    {
+        const QSettings store(path, QSettings::IniFormat);
+        EXPECT_EQ(LoadSettings(store), chosen);
+        EXPECT_EQ(store.value("hotKey").toString(), "Ctrl+Alt+F9");
+    }
+    {
+        QSettings store(path, QSettings::IniFormat);
+        store.setValue("hotKey", "F13");
+        store.setValue("suffix", "space");
+        store.setValue("sounds", "loud");
+        store.setValue("formats", "");
+    }
+    const QSettings store(path, QSettings::IniFormat);
+    TSettings expected;
+    expected.typing.lineBreaksAndTabs = false; // still readable
+    EXPECT_EQ(LoadSettings(store), expected);
+}
+
+TEST(Settings, DialogShowsAndReturnsTheSettings) {
+    TSettings chosen;
+    chosen.hotKey = THotKey{12, false, true, false};
+    chosen.typing = {TSuffix::None, true};
+    chosen.formats = {TBarcodeFormat::CODE_128};
+    for (const TSettings& settings : {TSettings{}, chosen}) {
+        TSettingsDialog dialog(settings);
+        EXPECT_EQ(dialog.Chosen(), settings);
+        EXPECT_TRUE(dialog.CanAccept());
+    }
+    TSettingsDialog dialog(chosen);
+    dialog.HotKeyBox().setCurrentIndex(8);
+    dialog.CtrlBox().setChecked(true);
+    dialog.SuffixBox().setCurrentIndex(1);
+    dialog.LineBreaksBox().setChecked(false);
+    dialog.SoundsBox().setChecked(false);
+    TSettings expected = chosen;
+    expected.hotKey = THotKey{9, true, true, false};
+    expected.typing = {TSuffix::Tab, false};
+    expected.sounds = false;
+    EXPECT_EQ(dialog.Chosen(), expected);
+    for (QCheckBox* box : dialog.FormatBoxes()) {
+        box->setChecked(false);
+    }
+    EXPECT_FALSE(dialog.CanAccept()); // no symbology: OK is off
 }
 
 } // namespace

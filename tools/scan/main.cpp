@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << versionText();
+        return 0;
+    }
 
     if (options.debugImage) {
         // One image, scanned on this thread with a trace of what the engine saw.

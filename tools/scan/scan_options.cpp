@@ -2,6 +2,7 @@
 #include "tools/scan/scan_options.h"
 
 #include "engine/scan/scan_attempt.h"
+#include "pavonis/version.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,6 +34,7 @@ constexpr std::string_view usage =
     "  --debug-image OUT.png write what the reading (or last) attempt saw: its\n"
     "                        binarized image, scan lines (blue) and points (red);\n"
     "                        one image only\n"
+    "  --version             show the version\n"
     "  -h, --help            show this text\n"
     "\n"
     "Plain output: FILE: FORMAT: text. Exit status: 0 every image gave a result,\n"
@@ -68,6 +70,10 @@ std::variant<std::vector<TBarcodeFormat>, TUsageError> parseFormats(std::string_
 
 std::string_view usageText() {
     return usage;
+}
+
+std::string versionText() {
+    return std::string("pavonis-scan ") + PAVONIS_VERSION + "\n";
 }
 
 std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::string_view> arguments) {
@@ -112,6 +118,8 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
         std::optional<TUsageError> error;
         if (name == "-h" || name == "--help") {
             error = flag(options.help);
+        } else if (name == "--version") {
+            error = flag(options.version);
         } else if (name == "--try-harder") {
             error = flag(options.tryHarder);
         } else if (name == "--pure") {
@@ -188,7 +196,7 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
             return *error;
         }
     }
-    if (!options.help && options.files.empty()) {
+    if (!options.help && !options.version && options.files.empty()) {
         return TUsageError{"no image given"};
     }
     if (options.debugImage && options.files.size() != 1) {

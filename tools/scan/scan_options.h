@@ -46,6 +46,7 @@ struct TScanOptions {
     // Where to write the debug image of the (single) image scanned.
     std::optional<std::string> debugImage;
     bool help = false;
+    bool version = false;
     std::vector<std::string> files;
 };
 
@@ -61,5 +62,8 @@ TDecodeHints hintsFor(const TScanOptions& options);
 
 // The --help text.
 std::string_view usageText();
+
+// The --version line: "pavonis-scan VERSION" and a line break.
+std::string versionText();
 
 } // namespace pavonis::scan

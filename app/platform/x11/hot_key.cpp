@@ -1,5 +1,7 @@
-// TX11HotKey: the global F10 grab through xcb (see hot_key.h).
+// TX11HotKey: the global hot-key grab through xcb (see hot_key.h).
 #include "app/platform/x11/hot_key.h"
+
+#include "app/platform/x11/hot_key_modifiers.h"
 
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -45,13 +47,25 @@ uint16_t findNumLockMask(xcb_connection_t* connection, xcb_key_symbols_t* symbol
     return 0;
 }
 
-std::vector<uint16_t> lockVariants(uint16_t numLockMask) {
-    std::vector<uint16_t> masks = {0, XCB_MOD_MASK_LOCK};
+std::vector<uint16_t> lockVariants(uint16_t modifiers, uint16_t numLockMask) {
+    std::vector<uint16_t> masks = {modifiers, static_cast<uint16_t>(modifiers | XCB_MOD_MASK_LOCK)};
     if (numLockMask != 0) {
-        masks.push_back(numLockMask);
-        masks.push_back(static_cast<uint16_t>(numLockMask | XCB_MOD_MASK_LOCK));
+        masks.push_back(static_cast<uint16_t>(modifiers | numLockMask));
+        masks.push_back(static_cast<uint16_t>(modifiers | numLockMask | XCB_MOD_MASK_LOCK));
     }
     return masks;
+}
+
+// The key code of function key F1..F12 on this keyboard, 0 when there is none.
+xcb_keycode_t functionKeyCode(xcb_connection_t* connection, int32_t number) {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    if (symbols == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<xcb_keycode_t, TFreeDeleter<xcb_keycode_t>> codes(
+        xcb_key_symbols_get_keycode(symbols, static_cast<xcb_keysym_t>(XK_F1 + number - 1)));
+    xcb_key_symbols_free(symbols);
+    return codes ? *codes : 0;
 }
 
 } // namespace
@@ -60,11 +74,6 @@ TX11HotKey::TX11HotKey(xcb_connection_t* connection, xcb_window_t root)
     : FConnection(connection), FRoot(root) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
     if (symbols != nullptr) {
-        std::unique_ptr<xcb_keycode_t, TFreeDeleter<xcb_keycode_t>> f10(
-            xcb_key_symbols_get_keycode(symbols, XK_F10));
-        if (f10) {
-            FKeyCode = *f10;
-        }
         FNumLockMask = findNumLockMask(connection, symbols);
         xcb_key_symbols_free(symbols);
     }
@@ -87,12 +96,14 @@ uint32_t TX11HotKey::AddAtom(const std::u16string& name) {
 
 void TX11HotKey::DeleteAtom(uint32_t /*atom*/) {}
 
-bool TX11HotKey::RegisterHotKey(uint32_t id) {
+THotKeyRegistration TX11HotKey::RegisterHotKey(uint32_t id, const THotKey& key) {
     Ungrab();
-    if (FKeyCode == 0 || id == 0) {
-        return false;
+    FKeyCode = functionKeyCode(FConnection, key.functionKey);
+    FModifiers = ModifierMask(key);
+    if (FKeyCode == 0) {
+        return THotKeyRegistration::NoSuchKey;
     }
-    for (const uint16_t mask : lockVariants(FNumLockMask)) {
+    for (const uint16_t mask : lockVariants(FModifiers, FNumLockMask)) {
         const xcb_void_cookie_t cookie = xcb_grab_key_checked(FConnection, 1, FRoot, mask, FKeyCode,
                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         TReply<xcb_generic_error_t> error(xcb_request_check(FConnection, cookie));
@@ -100,11 +111,12 @@ bool TX11HotKey::RegisterHotKey(uint32_t id) {
             // Release the variants taken so far: a partial grab would be worse than none.
             FRegisteredID = id;
             Ungrab();
-            return false;
+            FKeyCode = 0;
+            return THotKeyRegistration::Taken;
         }
     }
     FRegisteredID = id;
-    return true;
+    return THotKeyRegistration::Registered;
 }
 
 void TX11HotKey::UnregisterHotKey(uint32_t id) {
@@ -117,7 +129,7 @@ void TX11HotKey::Ungrab() {
     if (FRegisteredID == 0) {
         return;
     }
-    for (const uint16_t mask : lockVariants(FNumLockMask)) {
+    for (const uint16_t mask : lockVariants(FModifiers, FNumLockMask)) {
         xcb_ungrab_key(FConnection, FKeyCode, FRoot, mask);
     }
     xcb_flush(FConnection);
@@ -129,7 +141,8 @@ std::optional<uint32_t> TX11HotKey::HotKeyPressed(const xcb_generic_event_t* eve
         return std::nullopt;
     }
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (press->detail != FKeyCode || press->root != FRoot) {
+    if (press->detail != FKeyCode || press->root != FRoot ||
+        !ModifiersMatch(press->state, FModifiers, FNumLockMask)) {
         return std::nullopt;
     }
     return FRegisteredID;

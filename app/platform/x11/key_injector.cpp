@@ -111,18 +111,58 @@ TX11KeyInjector::~TX11KeyInjector() {
     XCloseDisplay(FDisplay);
 }
 
-void TX11KeyInjector::WaitForHotKeyRelease() {
-    if (FHotKeyCode == 0) {
-        return;
+std::vector<uint8_t> TX11KeyInjector::WatchedKeys() {
+    // The hot key and the keys of every modifier except Lock (Shift, Control, Mod1..Mod5).
+    std::vector<uint8_t> watched;
+    if (const uint8_t hotKey = FHotKeyCode; hotKey != 0) {
+        watched.push_back(hotKey);
     }
+    if (XModifierKeymap* modifiers = XGetModifierMapping(FDisplay)) {
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < modifiers->max_keypermod && modifier != LockMapIndex; ++i) {
+                const KeyCode code = modifiers->modifiermap[modifier * modifiers->max_keypermod + i];
+                if (code != 0) {
+                    watched.push_back(code);
+                }
+            }
+        }
+        XFreeModifiermap(modifiers);
+    }
+    return watched;
+}
+
+bool TX11KeyInjector::AnyDown(const std::vector<uint8_t>& watched) {
+    char keys[32] = {};
+    XQueryKeymap(FDisplay, keys);
+    bool down = false;
+    for (const uint8_t code : watched) {
+        down = down || (keys[code / 8] & (1 << (code % 8))) != 0;
+    }
+    return down;
+}
+
+void TX11KeyInjector::WaitForRelease(const std::vector<uint8_t>& watched) {
+    const auto deadline = std::chrono::steady_clock::now() + HOT_KEY_RELEASE_LIMIT;
+    while (AnyDown(watched) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void TX11KeyInjector::PressWhenReleased(uint8_t code, const std::vector<uint8_t>& watched) {
+    // The server is held while looking and pressing, so that a hot-key press of another client cannot
+    // come in between.
     const auto deadline = std::chrono::steady_clock::now() + HOT_KEY_RELEASE_LIMIT;
     for (;;) {
-        char keys[32] = {};
-        XQueryKeymap(FDisplay, keys);
-        const bool down = (keys[FHotKeyCode / 8] & (1 << (FHotKeyCode % 8))) != 0;
+        XGrabServer(FDisplay);
+        const bool down = AnyDown(watched);
         if (!down || std::chrono::steady_clock::now() >= deadline) {
+            XTestFakeKeyEvent(FDisplay, code, True, CurrentTime);
+            XUngrabServer(FDisplay);
+            XFlush(FDisplay);
             return;
         }
+        XUngrabServer(FDisplay);
+        XFlush(FDisplay);
         std::this_thread::sleep_for(10ms);
     }
 }
@@ -133,8 +173,10 @@ void TX11KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
     const TKeyboard keyboard = readKeyboard(FDisplay, state.group);
     const std::vector<TChunk> chunks = splitIntoChunks(plan, keyboard);
     const KeyCode enter = XKeysymToKeycode(FDisplay, XK_Return);
+    const KeyCode tab = XKeysymToKeycode(FDisplay, XK_Tab);
 
-    WaitForHotKeyRelease();
+    const std::vector<uint8_t> watched = WatchedKeys();
+    WaitForRelease(watched);
     const bool capsLocked = (state.locked_mods & LockMask) != 0;
     if (capsLocked) {
         XkbLockModifiers(FDisplay, XkbUseCoreKbd, LockMask, 0);
@@ -160,6 +202,10 @@ void TX11KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
             case TKeyStepKind::EnterUp:
                 code = enter;
                 break;
+            case TKeyStepKind::TabDown:
+            case TKeyStepKind::TabUp:
+                code = tab;
+                break;
             case TKeyStepKind::CharacterDown:
             case TKeyStepKind::CharacterUp: {
                 const auto remapped = chunk.remapped.find(step.character);
@@ -169,9 +215,14 @@ void TX11KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
                 break;
             }
             }
-            const bool press =
-                step.kind == TKeyStepKind::CharacterDown || step.kind == TKeyStepKind::EnterDown;
-            XTestFakeKeyEvent(FDisplay, code, press ? True : False, CurrentTime);
+            const bool press = step.kind == TKeyStepKind::CharacterDown ||
+                               step.kind == TKeyStepKind::EnterDown || step.kind == TKeyStepKind::TabDown;
+            if (press) {
+                // The hot key pressed again while typing would route this key to our own window.
+                PressWhenReleased(code, watched);
+            } else {
+                XTestFakeKeyEvent(FDisplay, code, False, CurrentTime);
+            }
         }
         XSync(FDisplay, False);
         if (!chunk.remapped.empty()) {
