@@ -3,7 +3,8 @@
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake
 #
-# Programs are linked statically, so an .exe imports only system DLLs.
+# Programs and the engine's DLL are linked statically, so an .exe or the DLL
+# imports only system DLLs (no libstdc++ or winpthread DLL to ship).
 # Test programs run through Wine (ctest and gtest_discover_tests use the
 # emulator). Extra prefixes with cross-built libraries (zint, for instance)
 # go into CMAKE_FIND_ROOT_PATH through PAVONIS_WINDOWS_PREFIX.
@@ -25,6 +26,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 
 find_program(PAVONIS_WINE wine)
 if(PAVONIS_WINE)

@@ -1,11 +1,16 @@
 // TWin32FormPavonis: layout and wiring of the main window (see main_window.h).
 #include "app/win32/main_window.h"
 
+#include "app/cycle/key_typist.h"
 #include "app/cycle/preview_size.h"
+#include "app/cycle/scan_worker.h"
 #include "app/platform/win32/hot_key.h"
 #include "app/platform/win32/key_injector.h"
+#include "app/platform/win32/settings_registry.h"
 #include "app/platform/win32/sound_player.h"
 #include "app/ui/engine_scanner.h"
+#include "app/win32/settings_dialog.h"
+#include "app/win32/ui_thread_queue.h"
 #include "app/win32/window_services.h"
 
 #include <stdexcept>
@@ -20,6 +25,9 @@ constexpr wchar_t PREVIEW_CLASS[] = L"TPavonisPreview";
 constexpr UINT_PTR TIMER1_ID = 1;
 constexpr UINT_PTR TIMER2_ID = 2;
 constexpr int LIST_BOX_ID = 101;
+constexpr int SETTINGS_BUTTON_ID = 102;
+// Posted when another thread has handed work to the user-interface thread.
+constexpr UINT WM_PAVONIS_CALLS = WM_APP + 2;
 
 constexpr int CLIENT_WIDTH = 484;
 constexpr int CLIENT_HEIGHT = 361;
@@ -33,10 +41,16 @@ HWND child(const wchar_t* className, const wchar_t* text, DWORD style, int x, in
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
 
+// Scanners for the worker thread, made there, for the chosen symbologies.
+TScanWorker::TScannerFactory scannerFactory(const std::vector<TBarcodeFormat>& formats) {
+    return [formats] { return std::make_unique<TEngineScanner>(formats); };
+}
+
 } // namespace
 
-TWin32FormPavonis::TWin32FormPavonis(HINSTANCE instance, std::unique_ptr<ICaptureSource> virtualCamera)
-    : FVirtualCamera(std::move(virtualCamera)) {
+TWin32FormPavonis::TWin32FormPavonis(HINSTANCE instance, const TSettings& settings,
+                                     std::vector<std::unique_ptr<ICaptureSource>> virtualCameras,
+                                     const std::vector<std::u16string>& notes) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &TWin32FormPavonis::WindowProc;
@@ -61,18 +75,30 @@ TWin32FormPavonis::TWin32FormPavonis(HINSTANCE instance, std::unique_ptr<ICaptur
     }
     BuildLayout(instance);
 
+    FUiQueue = std::make_unique<TUiThreadQueue>(FWindow, WM_PAVONIS_CALLS);
     FHotKey = std::make_unique<TWin32HotKey>(FWindow);
-    FKeys = std::make_unique<TWin32KeyInjector>();
+    FInjector = std::make_unique<TWin32KeyInjector>();
     FSound = std::make_unique<TWin32SoundPlayer>();
-    FCamera = std::make_unique<TWin32Cameras>(ListBox1, FWindow, std::move(FVirtualCamera));
-    FScanManager = std::make_unique<TEngineScanner>();
+    FCamera = std::make_unique<TWin32Cameras>(ListBox1, FWindow, std::move(virtualCameras));
     FLog = std::make_unique<TWin32LogPane>(Memo1);
     FErrors = std::make_unique<TWin32ErrorBox>();
+    // The worker and typing threads hand their news to the user-interface thread through the queue.
+    FTypist = std::make_unique<TKeyTypist>(*FInjector, [this](const std::string& message) {
+        FUiQueue->Post([this, message] { FErrors->ShowError(message); });
+    });
+    FScanWorker = std::make_unique<TScanWorker>(scannerFactory(settings.formats), [this](TScanAnswer answer) {
+        FUiQueue->Post([this, answer = std::move(answer)] { FCycle->ScanFinished(answer); });
+    });
     Timer1 = std::make_unique<TWin32Timer>(FWindow, TIMER1_ID, TScanCycle::TIMER1_INTERVAL_MS, true);
     Timer2 = std::make_unique<TWin32Timer>(FWindow, TIMER2_ID, TScanCycle::TIMER2_INTERVAL_MS, false);
-    FCycle = std::make_unique<TScanCycle>(
-        TScanCycleServices{*FHotKey, *Timer2, *FLog, *FSound, *FCamera, *FScanManager, *FKeys, *FErrors});
+    FCycle = std::make_unique<TScanCycle>(TScanCycleServices{*FHotKey, *Timer2, *FLog, *FSound, *FCamera,
+                                                             *FScanWorker, *FTypist, *FErrors, FClock},
+                                          settings);
     FCycle->FormCreate();
+    FInjector->SetHotKey(settings.hotKey);
+    for (const std::u16string& note : notes) {
+        FLog->AppendLine(note);
+    }
 
     ShowWindow(FWindow, SW_SHOWNORMAL);
     UpdateWindow(FWindow);
@@ -95,6 +121,25 @@ void TWin32FormPavonis::FormDestroy() {
     FDestroyed = true;
     FCycle->FormDestroy();
     Timer1->SetEnabled(false);
+    // Stop the threads while everything they report to still exists; then drop what they posted.
+    FScanWorker.reset();
+    FTypist.reset();
+    FUiQueue->Close();
+}
+
+void TWin32FormPavonis::OpenSettings() {
+    TSettings settings;
+    if (!TWin32SettingsDialog::Run(FWindow, FFont, FCycle->Settings(), settings) || FDestroyed) {
+        return;
+    }
+    if (!SaveRegistrySettings(settings)) {
+        FErrors->ShowError("The settings could not be saved in the registry.");
+    }
+    if (settings.formats != FCycle->Settings().formats) {
+        FScanWorker->Rebuild(scannerFactory(settings.formats));
+    }
+    FCycle->ApplySettings(settings);
+    FInjector->SetHotKey(settings.hotKey);
 }
 
 void TWin32FormPavonis::BuildLayout(HINSTANCE instance) {
@@ -106,6 +151,8 @@ void TWin32FormPavonis::BuildLayout(HINSTANCE instance) {
     const int previewAreaWidth = CLIENT_WIDTH - LOG_PANEL_WIDTH;
 
     HWND label1 = child(L"STATIC", L"ビデオソース選択", SS_LEFT, 10, 29, 104, 17, FWindow, 0, instance);
+    HWND settingsButton = child(L"BUTTON", L"設定...", BS_PUSHBUTTON, 10, 48, 104, 20, FWindow, SETTINGS_BUTTON_ID,
+                                instance);
     ListBox1 = child(L"LISTBOX", L"", WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, LABEL_PANEL_WIDTH,
                      0, listWidth, TOP_PANEL_HEIGHT, FWindow, LIST_BOX_ID, instance);
     Memo1 = child(L"EDIT", L"", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
@@ -113,7 +160,7 @@ void TWin32FormPavonis::BuildLayout(HINSTANCE instance) {
     VideoWindow1 = child(PREVIEW_CLASS, L"", 0, 0, TOP_PANEL_HEIGHT, PREVIEW_WIDTH, FALLBACK_PREVIEW_HEIGHT, FWindow,
                          0, instance);
     SetWindowLongPtrW(VideoWindow1, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    for (HWND control : {label1, ListBox1, Memo1}) {
+    for (HWND control : {label1, settingsButton, ListBox1, Memo1}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), TRUE);
     }
 }
@@ -146,6 +193,11 @@ LRESULT TWin32FormPavonis::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             FCycle->Timer2Timer();
         }
         return 0;
+    case WM_PAVONIS_CALLS:
+        if (FUiQueue) {
+            FUiQueue->RunPending();
+        }
+        return 0;
     case WM_PAVONIS_FRAME:
         if (VideoWindow1 != nullptr) {
             InvalidateRect(VideoWindow1, nullptr, FALSE);
@@ -154,6 +206,8 @@ LRESULT TWin32FormPavonis::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == LIST_BOX_ID && HIWORD(wParam) == LBN_SELCHANGE && FCamera) {
             FCamera->Select(static_cast<int32_t>(SendMessageW(ListBox1, LB_GETCURSEL, 0, 0)));
+        } else if (LOWORD(wParam) == SETTINGS_BUTTON_ID && HIWORD(wParam) == BN_CLICKED && FCycle) {
+            OpenSettings();
         }
         return 0;
     case WM_DESTROY:

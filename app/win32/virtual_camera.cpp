@@ -1,6 +1,7 @@
 // TVirtualCamera: a folder of images as a looping frame source (see virtual_camera.h).
 #include "app/win32/virtual_camera.h"
 
+#include "app/cycle/device_list.h"
 #include "tools/scan/image_loader.h"
 
 #include <algorithm>
@@ -54,6 +55,31 @@ TVirtualCamera::TVirtualCamera(const std::wstring& folder) : FFolder(folder) {
     if (FImages.empty()) {
         throw std::runtime_error("no readable image in " + utf8Of(folder));
     }
+}
+
+std::optional<std::u16string> TVirtualCamera::FolderProblem(const std::wstring& folder) {
+    const std::u16string name(folder.begin(), folder.end());
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return VirtualCameraFolderLine(missing ? TFolderProblem::Missing : TFolderProblem::Unreadable, name);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return VirtualCameraFolderLine(TFolderProblem::Unreadable, name);
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return VirtualCameraFolderLine(TFolderProblem::Unreadable, name);
+    }
+    FindClose(search);
+    try {
+        const TVirtualCamera camera(folder);
+    } catch (const std::runtime_error&) {
+        return VirtualCameraFolderLine(TFolderProblem::NoImage, name);
+    }
+    return std::nullopt;
 }
 
 TVirtualCamera::~TVirtualCamera() {

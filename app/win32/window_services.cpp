@@ -32,7 +32,18 @@ void TWin32LogPane::Clear() {
 void TWin32LogPane::AppendLine(const std::u16string& line) {
     const auto length = static_cast<WPARAM>(GetWindowTextLengthW(FEdit));
     SendMessageW(FEdit, EM_SETSEL, length, static_cast<LPARAM>(length));
-    const std::u16string text = (length > 0 ? u"\r\n" : u"") + line;
+    // The edit control breaks lines only at CR LF: a text's own CR, LF or CR LF becomes one.
+    std::u16string text = length > 0 ? u"\r\n" : u"";
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\r' || line[i] == u'\n') {
+            text += u"\r\n";
+            if (line[i] == u'\r' && i + 1 < line.size() && line[i + 1] == u'\n') {
+                ++i;
+            }
+        } else {
+            text += line[i];
+        }
+    }
     SendMessageW(FEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -45,8 +56,9 @@ void TWin32ErrorBox::ShowError(const std::string& message) {
     }).detach();
 }
 
-TWin32Cameras::TWin32Cameras(HWND listBox, HWND frameReady, std::unique_ptr<ICaptureSource> virtualCamera)
-    : FListBox(listBox), FFrameReady(frameReady), FVirtualCamera(std::move(virtualCamera)) {}
+TWin32Cameras::TWin32Cameras(HWND listBox, HWND frameReady,
+                             std::vector<std::unique_ptr<ICaptureSource>> virtualCameras)
+    : FListBox(listBox), FFrameReady(frameReady), FVirtualCameras(std::move(virtualCameras)) {}
 
 TWin32Cameras::~TWin32Cameras() {
     Stop();
@@ -54,9 +66,10 @@ TWin32Cameras::~TWin32Cameras() {
 
 void TWin32Cameras::Start() {
     FCameras.clear();
-    if (FVirtualCamera) {
-        FCameras.push_back(std::move(FVirtualCamera));
+    for (auto& camera : FVirtualCameras) {
+        FCameras.push_back(std::move(camera));
     }
+    FVirtualCameras.clear();
     for (auto& camera : EnumerateCameras()) {
         FCameras.push_back(std::move(camera));
     }

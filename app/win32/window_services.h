@@ -3,10 +3,11 @@
 //
 // TWin32Timer: a window timer (SetTimer); WM_TIMER with its id reaches the
 // window, which calls the cycle's handler. Enabling restarts the count.
-// TWin32LogPane: appends lines (CR LF) to a read-only multi-line EDIT.
+// TWin32LogPane: appends lines (CR LF) to a read-only multi-line EDIT; a
+// line's own line breaks (CR, LF, CR LF) show as line breaks there.
 // TWin32ErrorBox: shows an error text in a message box on a thread of its
 // own, so the cycle and the typing go on.
-// TWin32Cameras: the camera list (virtual camera first, then the Media
+// TWin32Cameras: the camera list (virtual cameras first, then the Media
 // Foundation devices) in a LISTBOX; the chosen camera feeds the frame store.
 #pragma once
 
@@ -51,8 +52,8 @@ public:
 
 class TWin32Cameras : public IFrameSource {
 public:
-    // virtualCamera may be null; it joins the list as its first line.
-    TWin32Cameras(HWND listBox, HWND frameReady, std::unique_ptr<ICaptureSource> virtualCamera);
+    // The virtual cameras join the list as its first lines.
+    TWin32Cameras(HWND listBox, HWND frameReady, std::vector<std::unique_ptr<ICaptureSource>> virtualCameras);
     ~TWin32Cameras() override;
 
     void Start() override;
@@ -67,7 +68,7 @@ public:
 private:
     HWND FListBox;
     HWND FFrameReady;
-    std::unique_ptr<ICaptureSource> FVirtualCamera;
+    std::vector<std::unique_ptr<ICaptureSource>> FVirtualCameras;
     std::vector<std::unique_ptr<ICaptureSource>> FCameras;
     int32_t FChosen = -1;
     TFrameStore FStore;

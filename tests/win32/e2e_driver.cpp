@@ -3,12 +3,16 @@
 //
 //   pavonis_win32_e2e PAVONIS_EXE RECEIVER_EXE WORK_DIR
 //
-// Renders a QR Code holding non-ASCII text into WORK_DIR\frames, starts the
-// window with that folder as its virtual camera, starts the receiver window
-// (which takes the focus), presses F10 and waits for the typing. Passes when
-// the receiver's edit control holds exactly the symbol's text followed by the
-// line break of Enter, and the window's log pane shows the text. Exit status
-// 0 on success, 1 on a failed check.
+// Runs each case of a table: renders a QR Code into WORK_DIR\<case>\frames,
+// writes the case's saved settings into the registry (or leaves none), starts
+// the window with that folder as its virtual camera, starts the receiver
+// window (which takes the focus) and presses keys. A case passes when keys
+// that are not the hot key type nothing, the hot key types into the
+// receiver's edit control exactly the symbol's text as the settings want it
+// (line breaks as Enter, tabs as Tab) followed by the line break of Enter,
+// and the window's log pane names the hot key and shows the text. The
+// settings saved before the run are put back afterwards. Exit status 0 when
+// every case passes, 1 otherwise.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -16,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,10 +30,51 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The symbol's text: Latin, Latin-1, CJK and a character outside every legacy keyboard.
-constexpr char SYMBOL_TEXT_UTF8[] = "Pavonis A\xC3\xA4 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC";
-constexpr wchar_t SYMBOL_TEXT[] = L"Pavonis A\u00E4 \u65E5\u672C \u20AC";
 constexpr wchar_t FIRST_INSTRUCTION_LINE[] = L"Code39,Code93,EAN(JAN8,JAN13)が読取可。";
+constexpr wchar_t SETTINGS_KEY[] = L"Software\\Pavonis\\pavonis";
+
+// A key with its modifiers, as pressed by the test.
+struct TKeyPress {
+    WORD key;
+    bool ctrl;
+    bool shift;
+    const wchar_t* name; // as the window names it
+};
+
+struct TCase {
+    const char* name;
+    std::wstring symbolText;      // what the QR Code holds
+    const wchar_t* savedHotKey;   // the "hotKey" value in the registry, or nullptr for no saved settings
+    const wchar_t* startKeyName;  // the key the instructions name
+    bool useDialog;               // choose Shift+F11 and line breaks off in the settings dialog first
+    std::vector<TKeyPress> idle;  // presses that must type nothing
+    TKeyPress hotKey;
+    std::wstring expected; // what the receiver must hold afterwards
+};
+
+std::vector<TCase> cases() {
+    // Latin, Latin-1, CJK and a character outside every legacy keyboard.
+    const std::wstring text = L"Pavonis A\u00E4 \u65E5\u672C \u20AC";
+    return {
+        {"default_f10", text, nullptr, L"F10", false, {}, {VK_F10, false, false, L"F10"}, text + L"\r\n"},
+        {"saved_ctrl_f9_line_breaks",
+         L"LINE1\nLINE2\r\n\u65E5\u672C\tTAB",
+         L"Ctrl+F9",
+         L"Ctrl+F9",
+         false,
+         {{VK_F10, false, false, L"F10"}, {VK_F9, false, false, L"F9"}},
+         {VK_F9, true, false, L"Ctrl+F9"},
+         L"LINE1\r\nLINE2\r\n\u65E5\u672C\tTAB\r\n"},
+        {"dialog_shift_f11_no_line_breaks",
+         L"LINE1\nLINE2\tTAB",
+         nullptr,
+         L"F10",
+         true,
+         {{VK_F10, false, false, L"F10"}, {VK_F11, false, false, L"F11"}},
+         {VK_F11, false, true, L"Shift+F11"},
+         L"LINE1LINE2TAB\r\n"},
+    };
+}
 
 std::string utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -44,14 +90,14 @@ bool fail(const std::string& message) {
 }
 
 // Renders the symbol as a binary PPM with a white margin.
-bool writeFrame(const std::wstring& path) {
+bool writeFrame(const std::wstring& path, const std::string& text) {
     const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     symbol->symbology = BARCODE_QRCODE;
     symbol->input_mode = UNICODE_MODE;
     symbol->eci = 26; // UTF-8
     symbol->scale = 3.0f;
-    const auto* data = reinterpret_cast<const unsigned char*>(SYMBOL_TEXT_UTF8);
-    if (ZBarcode_Encode_and_Buffer(symbol.get(), data, static_cast<int>(sizeof SYMBOL_TEXT_UTF8 - 1), 0) >=
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    if (ZBarcode_Encode_and_Buffer(symbol.get(), data, static_cast<int>(text.size()), 0) >=
         ZINT_ERROR) {
         return fail(std::string("zint: ") + symbol->errtxt);
     }
@@ -134,13 +180,100 @@ std::wstring textOf(HWND window) {
     return text;
 }
 
-void pressF10() {
-    INPUT keys[2]{};
-    keys[0].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_F10;
-    keys[1] = keys[0];
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
+void press(const TKeyPress& key) {
+    std::vector<INPUT> keys;
+    const auto add = [&keys](WORD code, bool release) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0u;
+        keys.push_back(input);
+    };
+    if (key.ctrl) {
+        add(VK_CONTROL, false);
+    }
+    if (key.shift) {
+        add(VK_SHIFT, false);
+    }
+    add(key.key, false);
+    add(key.key, true);
+    if (key.shift) {
+        add(VK_SHIFT, true);
+    }
+    if (key.ctrl) {
+        add(VK_CONTROL, true);
+    }
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+constexpr const wchar_t* SETTING_NAMES[] = {L"hotKey", L"suffix", L"lineBreaksAndTabs", L"sounds", L"formats"};
+
+void setValue(const wchar_t* name, const std::wstring& text) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, SETTINGS_KEY, name, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// The saved settings of a case: none but the hot key, when given.
+void saveHotKey(const wchar_t* name) {
+    for (const wchar_t* setting : SETTING_NAMES) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, SETTINGS_KEY, setting);
+    }
+    if (name != nullptr) {
+        setValue(L"hotKey", name);
+    }
+}
+
+std::optional<std::wstring> savedValue(const wchar_t* name) {
+    wchar_t value[64] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, SETTINGS_KEY, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return std::wstring(value);
+}
+
+std::optional<std::wstring> savedHotKey() {
+    return savedValue(L"hotKey");
+}
+
+// Opens the window's settings dialog, chooses Shift+F11 and line breaks off, and confirms. The controls
+// are driven with messages, as a user's clicks would be.
+bool chooseInDialog(HWND window) {
+    HWND button = FindWindowExW(window, nullptr, L"BUTTON", L"設定...");
+    if (button == nullptr) {
+        return fail("the window has no settings button");
+    }
+    PostMessageW(button, BM_CLICK, 0, 0); // posted: the dialog runs its own loop
+    // Shown only once its controls exist.
+    HWND dialog = waitForWindow(
+        [] {
+            HWND found = FindWindowW(L"TPavonisSettings", L"設定");
+            return found != nullptr && IsWindowVisible(found) != FALSE ? found : nullptr;
+        },
+        10s);
+    if (dialog == nullptr) {
+        return fail("the settings dialog did not open");
+    }
+    HWND shift = FindWindowExW(dialog, nullptr, L"BUTTON", L"Shift");
+    HWND lineBreaks = FindWindowExW(dialog, nullptr, L"BUTTON", L"改行はEnter、タブはTabキーで入力する");
+    HWND key = FindWindowExW(dialog, nullptr, L"COMBOBOX", nullptr);
+    HWND ok = FindWindowExW(dialog, nullptr, L"BUTTON", L"OK");
+    if (shift == nullptr || lineBreaks == nullptr || key == nullptr || ok == nullptr) {
+        return fail("the settings dialog lacks a control");
+    }
+    SendMessageW(shift, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(lineBreaks, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(key, CB_SETCURSEL, 10, 0); // F11
+    PostMessageW(ok, BM_CLICK, 0, 0);
+    if (waitForWindow([] { return FindWindowW(L"TPavonisSettings", L"設定") == nullptr ? HWND(1) : nullptr; }, 10s) ==
+        nullptr) {
+        return fail("the settings dialog did not close on OK");
+    }
+    std::this_thread::sleep_for(300ms);
+    if (savedHotKey() != L"Shift+F11" || savedValue(L"lineBreaksAndTabs") != L"false") {
+        return fail("the dialog did not save Shift+F11 and line breaks off in the registry");
+    }
+    return true;
 }
 
 std::string codeUnits(const std::wstring& text) {
@@ -153,13 +286,32 @@ std::string codeUnits(const std::wstring& text) {
     return result;
 }
 
-bool run(const std::wstring& pavonisExe, const std::wstring& receiverExe, const std::wstring& workDir) {
-    const std::wstring frames = workDir + L"\\frames";
-    CreateDirectoryW(workDir.c_str(), nullptr);
+// CR, LF and CR LF each as CR LF.
+std::wstring withCrLf(const std::wstring& text) {
+    std::wstring result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            result += L"\r\n";
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+                ++i;
+            }
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+bool runCase(const TCase& c, const std::wstring& pavonisExe, const std::wstring& receiverExe,
+             const std::wstring& workDir) {
+    const std::wstring caseDir = workDir + L"\\" + std::wstring(c.name, c.name + strlen(c.name));
+    const std::wstring frames = caseDir + L"\\frames";
+    CreateDirectoryW(caseDir.c_str(), nullptr);
     CreateDirectoryW(frames.c_str(), nullptr);
-    if (!writeFrame(frames + L"\\symbol.ppm")) {
+    if (!writeFrame(frames + L"\\symbol.ppm", utf8(c.symbolText))) {
         return false;
     }
+    saveHotKey(c.savedHotKey);
 
     TChild pavonis = start(L"\"" + pavonisExe + L"\" --virtual-camera \"" + frames + L"\"");
     if (!pavonis) {
@@ -182,39 +334,79 @@ bool run(const std::wstring& pavonisExe, const std::wstring& receiverExe, const 
         if (startLog.rfind(FIRST_INSTRUCTION_LINE, 0) != 0) {
             ok = fail("the log pane does not start with the instructions:" + codeUnits(startLog.substr(0, 20)));
         }
-        if (startLog.find(L"F10」キーを登録できませんでした") != std::wstring::npos) {
-            ok = fail("the window could not register F10");
+        const std::wstring keyName = std::wstring(L"「") + c.startKeyName + L"」キー";
+        if (startLog.find(keyName + L"を押します。") == std::wstring::npos) {
+            ok = fail("the instructions do not name the hot key " + utf8(c.startKeyName) + ": " + utf8(startLog));
+        }
+        if (c.useDialog && !chooseInDialog(window)) {
+            ok = false;
+        }
+        if (textOf(log).find(L"キーを登録できませんでした") != std::wstring::npos) {
+            ok = fail("the window could not register its hot key: " + utf8(textOf(log)));
         }
         SetForegroundWindow(receiverWindow);
         std::this_thread::sleep_for(300ms);
-        pressF10();
+        for (const TKeyPress& key : c.idle) {
+            press(key);
+        }
+        if (!c.idle.empty()) {
+            std::this_thread::sleep_for(2500ms); // longer than an attempt: a scan would have typed by now
+            if (const std::wstring typed = textOf(edit); !typed.empty()) {
+                ok = fail("keys other than the hot key typed" + codeUnits(typed));
+            }
+        }
+        press(c.hotKey);
 
-        const std::wstring expected = std::wstring(SYMBOL_TEXT) + L"\r\n";
         std::wstring typed;
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             typed = textOf(edit);
-            if (typed.size() >= 2 && typed.compare(typed.size() - 2, 2, L"\r\n") == 0) {
+            if (typed.size() >= c.expected.size() &&
+                typed.compare(typed.size() - 2, 2, L"\r\n") == 0) {
                 break;
             }
             std::this_thread::sleep_for(100ms);
         }
         std::this_thread::sleep_for(300ms); // nothing may follow the line break
         typed = textOf(edit);
-        if (typed != expected) {
-            ok = fail("the receiver holds" + codeUnits(typed) + " instead of" + codeUnits(expected) + " (" +
+        if (typed != c.expected) {
+            ok = fail("the receiver holds" + codeUnits(typed) + " instead of" + codeUnits(c.expected) + " (" +
                       utf8(typed) + ")");
         }
         const std::wstring finalLog = textOf(log);
-        if (finalLog.find(std::wstring(L"\r\n") + SYMBOL_TEXT) == std::wstring::npos) {
+        const std::wstring logged = withCrLf(c.symbolText); // the log pane shows each line break as CR LF
+        if (finalLog.find(L"\r\n" + logged) == std::wstring::npos) {
             ok = fail("the log pane does not show the symbol's text: " + utf8(finalLog));
         }
         if (ok) {
-            std::printf("pavonis_win32_e2e: typed \"%s\" followed by Enter into the receiver\n", SYMBOL_TEXT_UTF8);
+            std::printf("pavonis_win32_e2e: %s: %s typed \"%s\" into the receiver\n", c.name,
+                        utf8(c.hotKey.name).c_str(), utf8(typed).c_str());
         }
     }
     finish(receiver, receiverWindow);
     finish(pavonis, window);
+    return ok;
+}
+
+bool run(const std::wstring& pavonisExe, const std::wstring& receiverExe, const std::wstring& workDir) {
+    CreateDirectoryW(workDir.c_str(), nullptr);
+    std::vector<std::optional<std::wstring>> before;
+    for (const wchar_t* setting : SETTING_NAMES) {
+        before.push_back(savedValue(setting));
+    }
+    bool ok = true;
+    for (const TCase& c : cases()) {
+        if (!runCase(c, pavonisExe, receiverExe, workDir)) {
+            std::fprintf(stderr, "pavonis_win32_e2e: %s failed\n", c.name);
+            ok = false;
+        }
+    }
+    saveHotKey(nullptr);
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i]) {
+            setValue(SETTING_NAMES[i], *before[i]);
+        }
+    }
     return ok;
 }
 

@@ -1,7 +1,7 @@
 // The receiving window of the Windows end-to-end test: a top-level window
 // (class "PavonisReceiver") filled by a multi-line edit control that takes
 // the keyboard focus whenever the window gets it. The test reads the edit's
-// text with WM_GETTEXT.
+// text with WM_GETTEXT. F10 does not enter the menu here.
 #include <windows.h>
 
 namespace {
@@ -17,6 +17,11 @@ LRESULT CALLBACK receiverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SETFOCUS:
         SetFocus(edit);
         return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
+            return 0; // F10 and Alt must not open the menu: the test presses F10 as an ordinary key
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

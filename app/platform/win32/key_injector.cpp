@@ -1,6 +1,8 @@
 // TWin32KeyInjector: KEYEVENTF_UNICODE input through SendInput (see key_injector.h).
 #include "app/platform/win32/key_injector.h"
 
+#include "app/platform/win32/hot_key.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -14,11 +16,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto HOT_KEY_RELEASE_LIMIT = 2000ms;
+constexpr auto RELEASE_LIMIT = 2000ms;
 
-void waitForHotKeyRelease() {
-    const auto deadline = std::chrono::steady_clock::now() + HOT_KEY_RELEASE_LIMIT;
-    while ((GetAsyncKeyState(VK_F10) & 0x8000) != 0 && std::chrono::steady_clock::now() < deadline) {
+bool down(int code) {
+    return (GetAsyncKeyState(code) & 0x8000) != 0;
+}
+
+// Waits until the hot key and every modifier are up, or the limit has passed.
+void waitForRelease(uint32_t hotKeyCode) {
+    const auto deadline = std::chrono::steady_clock::now() + RELEASE_LIMIT;
+    const auto anyDown = [hotKeyCode] {
+        return (hotKeyCode != 0 && down(static_cast<int>(hotKeyCode))) || down(VK_SHIFT) || down(VK_CONTROL) ||
+               down(VK_MENU) || down(VK_LWIN) || down(VK_RWIN);
+    };
+    while (anyDown() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
 }
@@ -31,10 +42,11 @@ INPUT unicodeInput(char16_t unit, bool release) {
     return input;
 }
 
-INPUT enterInput(bool release) {
+INPUT keyInput(WORD code, bool release) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_RETURN;
+    input.ki.wVk = code;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
     input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0u;
     return input;
 }
@@ -56,12 +68,24 @@ std::u16string unitsOf(char32_t c) {
     return {static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
 }
 
+bool isPress(TKeyStepKind kind) {
+    return kind == TKeyStepKind::CharacterDown || kind == TKeyStepKind::EnterDown || kind == TKeyStepKind::TabDown;
+}
+
 } // namespace
 
+void TWin32KeyInjector::SetHotKey(const THotKey& key) {
+    FHotKeyCode = FunctionKeyCode(key);
+}
+
 void TWin32KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
-    waitForHotKeyRelease();
+    const uint32_t hotKeyCode = FHotKeyCode;
     std::vector<INPUT> pending;
     for (const TKeyStep& step : plan) {
+        if (isPress(step.kind)) {
+            send(pending);
+            waitForRelease(hotKeyCode);
+        }
         switch (step.kind) {
         case TKeyStepKind::Sleep:
             send(pending);
@@ -75,7 +99,11 @@ void TWin32KeyInjector::SendKeys(const std::vector<TKeyStep>& plan) {
             break;
         case TKeyStepKind::EnterDown:
         case TKeyStepKind::EnterUp:
-            pending.push_back(enterInput(step.kind == TKeyStepKind::EnterUp));
+            pending.push_back(keyInput(VK_RETURN, step.kind == TKeyStepKind::EnterUp));
+            break;
+        case TKeyStepKind::TabDown:
+        case TKeyStepKind::TabUp:
+            pending.push_back(keyInput(VK_TAB, step.kind == TKeyStepKind::TabUp));
             break;
         }
     }
