@@ -1,14 +1,18 @@
 // Time per frame on the shared corpus, per format and for frames without a
 // symbol, at 640 x 480 and 1280 x 720 (frames without a symbol also at
 // 1920 x 1080): images of the categories clean, frame and none, scanned by a
-// scan manager made as the application makes it. Set PAVONIS_CORPUS to use
-// another corpus folder; without a corpus every benchmark is skipped with a
-// message.
+// scan manager made as the application makes it. Each group has two rows:
+// ".../first-pass" scans with the first pass alone (setFirstPassOnly), and
+// ".../cascade" with the fallback cascade as the application runs it. The
+// rows "corpus/NONE/SIZE/grey" time the grey conversion of the frames
+// without a symbol alone, the floor under every scan. Set PAVONIS_CORPUS to use another corpus
+// folder; without a corpus every benchmark is skipped with a message.
 //
 // Each benchmark also reports the heap allocations per frame ("allocs") and
 // their bytes ("bytes"), counted by the replacement operator new below. The
 // first scan of a group runs before counting starts, so the figures are those
 // of a scanner that has already seen a frame of that size.
+#include "engine/common/rgb_luminance_source.h"
 #include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
 #include "tools/scan/image_loader.h"
@@ -75,7 +79,9 @@ struct TGroup {
     std::vector<TBitmap> frames;
 };
 
-void runGroup(benchmark::State& state, TGroup& group) {
+// Loads the group's frames on first use; false (and the benchmark skipped)
+// when none loads.
+bool loadGroup(benchmark::State& state, TGroup& group) {
     if (group.frames.empty()) {
         for (const auto& file : group.files) {
             auto loaded = scan::loadImage(file);
@@ -86,9 +92,17 @@ void runGroup(benchmark::State& state, TGroup& group) {
     }
     if (group.frames.empty()) {
         state.SkipWithError("no loadable frames");
+        return false;
+    }
+    return true;
+}
+
+void runGroup(benchmark::State& state, TGroup& group, bool firstPassOnly) {
+    if (!loadGroup(state, group)) {
         return;
     }
     TScanManager scanner(TBarcodeFormat::CODABAR);
+    scanner.setFirstPassOnly(firstPassOnly);
     benchmark::DoNotOptimize(scanner.Scan(group.frames.front())); // warm-up: buffers of this size
     size_t next = 0;
     int64_t found = 0;
@@ -111,7 +125,22 @@ void runGroup(benchmark::State& state, TGroup& group) {
         benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 
-// Registers one benchmark per (format, size) group found in the manifest.
+// The grey conversion alone, frame after frame of the group.
+void runGrey(benchmark::State& state, TGroup& group) {
+    if (!loadGroup(state, group)) {
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        const TBitmap& frame = group.frames[next];
+        auto source = TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height());
+        benchmark::DoNotOptimize(source->Matrix().data());
+        next = (next + 1) % group.frames.size();
+    }
+}
+
+// Registers two benchmarks per (format, size) group found in the manifest,
+// and one grey conversion per size on the frames without a symbol.
 int registerCorpusBenchmarks() {
     static std::map<std::string, TGroup> groups;
     const std::string directory = corpusDirectory();
@@ -138,9 +167,18 @@ int registerCorpusBenchmarks() {
     }
     for (auto& [name, group] : groups) {
         TGroup* target = &group;
-        benchmark::RegisterBenchmark(name.c_str(), [target](benchmark::State& state) {
-            runGroup(state, *target);
-        })->Unit(benchmark::kMillisecond);
+        for (const bool firstPassOnly : {true, false}) {
+            const std::string row = name + (firstPassOnly ? "/first-pass" : "/cascade");
+            benchmark::RegisterBenchmark(row.c_str(), [target, firstPassOnly](benchmark::State& state) {
+                runGroup(state, *target, firstPassOnly);
+            })->Unit(benchmark::kMillisecond);
+        }
+        if (name.starts_with("corpus/NONE/")) {
+            const std::string row = name + "/grey";
+            benchmark::RegisterBenchmark(row.c_str(), [target](benchmark::State& state) {
+                runGrey(state, *target);
+            })->Unit(benchmark::kMillisecond);
+        }
     }
     return 0;
 }

@@ -34,7 +34,7 @@ void check(bool condition) {
 void checkPoints(const TReadResult& result) {
     const auto& points = result.resultPoints();
     check(points.size() == 2);
-    check(points[0]->x() <= points[1]->x());
+    check(points[0].x() <= points[1].x());
 }
 
 void checkCode128(const TReadResult* result) {

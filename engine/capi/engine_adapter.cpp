@@ -6,11 +6,12 @@
 #include "engine/common/bitmap.h"
 #include "engine/common/byte_segments.h"
 #include "engine/common/decode_hints.h"
+#include "engine/common/grey_view.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_metadata.h"
-#include "engine/scan/scan_manager.h"
 #include "engine/common/text_conversion.h"
 #include "engine/common/utf8.h"
+#include "engine/scan/scan_manager.h"
 
 #include <array>
 #include <cstring>
@@ -159,10 +160,8 @@ TPlainResult plainResult(const TReadResult& result) {
     plain.format = toCFormat(result.BarcodeFormat());
     plain.text = toUtf8(result.text());
     plain.rawBytes = result.rawBytes();
-    for (const auto& point : result.resultPoints()) {
-        if (point) {
-            plain.points.push_back({point->x(), point->y()});
-        }
+    for (const TResultPoint& point : result.resultPoints()) {
+        plain.points.push_back({point.x(), point.y()});
     }
     if (const TResultMetaData* metadata = result.ResultMetaData()) {
         metadata->forEach([&](TResultMetadataType type, const std::shared_ptr<IMetaData>& value) {
@@ -220,8 +219,15 @@ TEngineScanner::TEngineScanner(uint32_t formats, uint32_t options, const char* c
 TEngineScanner::~TEngineScanner() = default;
 
 std::optional<TPlainResult> TEngineScanner::scan(const TImageView& image) {
-    fillFrame(image, *FFrame);
-    const auto result = FScanManager->Scan(*FFrame);
+    std::unique_ptr<TReadResult> result;
+    if (image.layout == PAVONIS_PIXELS_GREY) {
+        // Read in place: the same result as the 24-bit copy with three equal
+        // channels, whose grey conversion gives back these bytes.
+        result = FScanManager->Scan(TGreyView{image.pixels, image.width, image.height, image.stride});
+    } else {
+        fillFrame(image, *FFrame);
+        result = FScanManager->Scan(*FFrame);
+    }
     if (!result) {
         return std::nullopt;
     }

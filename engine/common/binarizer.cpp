@@ -11,4 +11,12 @@ TBinarizer::TBinarizer(TLuminanceSource* source) : FSource(source) {
     }
 }
 
+void TBinarizer::setSource(TLuminanceSource* source) {
+    if (source == nullptr) {
+        throw std::invalid_argument("Source must be non-null.");
+    }
+    forgetSource();
+    FSource = source;
+}
+
 } // namespace pavonis

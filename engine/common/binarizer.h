@@ -37,6 +37,18 @@ public:
     // A new binarizer of the same class on another source.
     virtual std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const = 0;
 
+    // Binarizes `source` from now on: what was decided for the previous
+    // source is forgotten, the working buffers are kept, so that a scanner
+    // that keeps its binarizer allocates nothing per frame while the frame
+    // size stays the same. std::invalid_argument "Source must be non-null."
+    // when source is null.
+    void setSource(TLuminanceSource* source);
+
+protected:
+    // Called by setSource before the new source is read: drop every decision
+    // about the old source (keeping the buffers).
+    virtual void forgetSource() {}
+
 private:
     TLuminanceSource* FSource;
 };

@@ -1,7 +1,7 @@
 // TDetectorResult: what a two-dimensional detector hands its reader.
 //
 // The sampled module grid (owned, moved in) and the corner or pattern points
-// that located it (shared).
+// that located it (values).
 #pragma once
 
 #include "engine/common/bit_matrix.h"

@@ -14,6 +14,11 @@ constexpr int32_t ROW_WITHOUT_CONTRAST = -1;
 
 TGlobalHistogramBinarizer::TGlobalHistogramBinarizer(TLuminanceSource* source) : TBinarizer(source) {}
 
+void TGlobalHistogramBinarizer::forgetSource() {
+    FRowSlots.clear();
+    FRowWords.clear();
+}
+
 std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) {
     TLuminanceSource* source = LuminanceSource();
     const int32_t width = source->Width();
@@ -34,7 +39,9 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     const bool keepable = y >= 0 && y < height;
     if (keepable) {
         if (FRowSlots.empty()) {
+            // Room for every row at once: no allocation while the size stays the same.
             FRowSlots.assign(static_cast<size_t>(height), ROW_NOT_DECIDED);
+            FRowWords.reserve(static_cast<size_t>(height) * wordsPerRow);
         }
         const int32_t slot = FRowSlots[static_cast<size_t>(y)];
         if (slot == ROW_WITHOUT_CONTRAST) {
@@ -48,10 +55,17 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         }
     }
 
-    // The source may hand back another array than the one passed; keep what
-    // it returns so the buffer is reused on the next row.
-    FLuminances = source->getRow(y, std::move(FLuminances));
-    const uint8_t* values = FLuminances.data();
+    // A row in memory is read in place. Otherwise the source may hand back
+    // another array than the one passed; keep what it returns so the buffer
+    // is reused on the next row.
+    const std::optional<TGreyView> view = keepable ? source->View() : std::nullopt;
+    const uint8_t* values = nullptr;
+    if (view) {
+        values = view->Row(y);
+    } else {
+        FLuminances = source->getRow(y, std::move(FLuminances));
+        values = FLuminances.data();
+    }
     FBuckets.fill(0);
     for (int32_t x = 0; x < width; ++x) {
         ++FBuckets[static_cast<size_t>(values[x] >> LUMINANCE_SHIFT)];

@@ -8,7 +8,8 @@
 // peaks has no usable contrast and gives nullptr.
 //
 // The row buffer and the histogram belong to the instance and are reused from
-// row to row (no allocation per row once the buffer is wide enough). Each
+// row to row (no allocation per row once the buffer is wide enough); a source
+// that has its bytes in memory (View) is read in place. Each
 // decided row is kept, so that the next reader asking for the same row of
 // the same source gets a copy of its words instead of deciding it again.
 // BlackMatrix and createBinarizer are left to the derived class.
@@ -37,6 +38,9 @@ public:
     // The black point (a grey level: pixels below it are black) estimated from
     // a 32-bucket histogram, or nothing when the two peaks lie within 2 buckets.
     static std::optional<int32_t> estimateBlackPoint(const std::array<int32_t, LUMINANCE_BUCKETS>& buckets);
+
+protected:
+    void forgetSource() override;
 
 private:
     std::vector<uint8_t> FLuminances;

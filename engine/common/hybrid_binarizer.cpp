@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace pavonis {
 namespace {
@@ -58,8 +59,13 @@ std::unique_ptr<TBinarizer> THybridBinarizer::createBinarizer(TLuminanceSource* 
     return std::make_unique<THybridBinarizer>(source);
 }
 
+void THybridBinarizer::forgetSource() {
+    TGlobalHistogramBinarizer::forgetSource();
+    FMatrixReady = false;
+}
+
 std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
-    if (matrix) {
+    if (FMatrixReady) {
         return matrix;
     }
     TLuminanceSource* source = LuminanceSource();
@@ -68,47 +74,61 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
     if (width < MINIMUM_DIMENSION || height < MINIMUM_DIMENSION) {
         return nullptr;
     }
-    const uint8_t* luminances = source->Matrix().data();
+    // Sources without bytes in memory are read through their (contiguous) Matrix.
+    std::optional<TGreyView> inMemory = source->View();
+    if (!inMemory) {
+        inMemory = TGreyView{source->Matrix().data(), width, height, width};
+    }
+    const TGreyView view = *inMemory;
     const int32_t subWidth = (width + BLOCK_SIZE_MASK) >> BLOCK_SIZE_POWER;
     const int32_t subHeight = (height + BLOCK_SIZE_MASK) >> BLOCK_SIZE_POWER;
     // The last block of a row or column is moved back to end at the image edge,
     // so it overlaps its neighbour instead of running past the image.
     const int32_t maxXOffset = width - BLOCK_SIZE;
     const int32_t maxYOffset = height - BLOCK_SIZE;
-    const size_t stride = static_cast<size_t>(width);
+    const auto columns = static_cast<size_t>(width);
 
-    // Pass 1: a black point per block.
+    // Pass 1: a black point per block: the mean of its 64 pixels, or, for a
+    // flat block (span of 24 or less), what its darkest pixel and its
+    // neighbours above and to the left suggest. Each band of 8 rows is first
+    // summed column by column (a loop over contiguous bytes that the compiler
+    // turns into vector code), then each block adds up its 8 columns.
     FBlackPoints.assign(static_cast<size_t>(subWidth) * static_cast<size_t>(subHeight), 0);
+    FColumnSums.resize(columns);
+    FColumnMinima.resize(columns);
+    FColumnMaxima.resize(columns);
     auto blackPoint = [&](int32_t bx, int32_t by) -> int32_t& {
         return FBlackPoints[static_cast<size_t>(by) * static_cast<size_t>(subWidth) +
                             static_cast<size_t>(bx)];
     };
     for (int32_t by = 0; by < subHeight; ++by) {
         const int32_t yoffset = std::min(by << BLOCK_SIZE_POWER, maxYOffset);
+        uint16_t* sums = FColumnSums.data();
+        uint8_t* minima = FColumnMinima.data();
+        uint8_t* maxima = FColumnMaxima.data();
+        const uint8_t* first = view.Row(yoffset);
+        for (size_t x = 0; x < columns; ++x) {
+            sums[x] = first[x];
+            minima[x] = first[x];
+            maxima[x] = first[x];
+        }
+        for (int32_t yy = 1; yy < BLOCK_SIZE; ++yy) {
+            const uint8_t* pixels = view.Row(yoffset + yy);
+            for (size_t x = 0; x < columns; ++x) {
+                sums[x] = static_cast<uint16_t>(sums[x] + pixels[x]);
+                minima[x] = std::min(minima[x], pixels[x]);
+                maxima[x] = std::max(maxima[x], pixels[x]);
+            }
+        }
         for (int32_t bx = 0; bx < subWidth; ++bx) {
-            const int32_t xoffset = std::min(bx << BLOCK_SIZE_POWER, maxXOffset);
-            const uint8_t* pixels =
-                luminances + static_cast<size_t>(yoffset) * stride + static_cast<size_t>(xoffset);
+            const auto xoffset = static_cast<size_t>(std::min(bx << BLOCK_SIZE_POWER, maxXOffset));
             int32_t sum = 0;
             int32_t minimum = 255;
             int32_t maximum = 0;
-            int32_t yy = 0;
-            for (; yy < BLOCK_SIZE; ++yy, pixels += stride) {
-                for (int32_t xx = 0; xx < BLOCK_SIZE; ++xx) {
-                    const int32_t pixel = pixels[xx];
-                    sum += pixel;
-                    minimum = std::min(minimum, pixel);
-                    maximum = std::max(maximum, pixel);
-                }
-                if (maximum - minimum > MIN_DYNAMIC_RANGE) {
-                    // Enough contrast: the rest of the block only adds to the mean.
-                    for (++yy, pixels += stride; yy < BLOCK_SIZE; ++yy, pixels += stride) {
-                        for (int32_t xx = 0; xx < BLOCK_SIZE; ++xx) {
-                            sum += pixels[xx];
-                        }
-                    }
-                    break;
-                }
+            for (size_t xx = xoffset; xx < xoffset + BLOCK_SIZE; ++xx) {
+                sum += sums[xx];
+                minimum = std::min<int32_t>(minimum, minima[xx]);
+                maximum = std::max<int32_t>(maximum, maxima[xx]);
             }
             int32_t average = sum >> (BLOCK_SIZE_POWER * 2); // mean of 64 pixels
             if (maximum - minimum <= MIN_DYNAMIC_RANGE) {
@@ -133,7 +153,12 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
     static_assert(BLOCK_SIZE == 8, "darkMask thresholds one block row of 8 pixels");
     // Pass 2: each block is thresholded at the mean black point of the 5 x 5
     // blocks around it (moved inwards at the image border).
-    auto result = std::make_shared<TBitMatrix>(width, height);
+    // Every pixel of the matrix is written below, so a kept matrix of the same
+    // size is reused as it is.
+    if (!matrix || matrix.use_count() > 1 || matrix->width() != width || matrix->height() != height) {
+        matrix = std::make_shared<TBitMatrix>(width, height);
+    }
+    TBitMatrix& result = *matrix;
     for (int32_t by = 0; by < subHeight; ++by) {
         const int32_t yoffset = std::min(by << BLOCK_SIZE_POWER, maxYOffset);
         const int32_t top = std::clamp(by, 2, subHeight - 3);
@@ -146,14 +171,13 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
                 sum += points[0] + points[1] + points[2] + points[3] + points[4];
             }
             const int32_t threshold = sum / 25;
-            const uint8_t* pixels =
-                luminances + static_cast<size_t>(yoffset) * stride + static_cast<size_t>(xoffset);
-            for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy, pixels += stride) {
-                storeEightBits(result->RowWords(yoffset + yy), xoffset, darkMask(pixels, threshold));
+            for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy) {
+                storeEightBits(result.RowWords(yoffset + yy), xoffset,
+                               darkMask(view.Row(yoffset + yy) + xoffset, threshold));
             }
         }
     }
-    matrix = std::move(result);
+    FMatrixReady = true;
     return matrix;
 }
 

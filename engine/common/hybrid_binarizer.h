@@ -8,7 +8,9 @@
 // Sources under 40 pixels in width or height give no matrix (nullptr).
 //
 // The matrix is computed on the first BlackMatrix call and the same matrix is
-// returned on later calls.
+// returned on later calls. After setSource, the next call computes it again
+// into the same storage when nobody else holds the old matrix and the size
+// is the same (no allocation per frame for a binarizer that is kept).
 #pragma once
 
 #include "engine/common/global_histogram_binarizer.h"
@@ -33,9 +35,17 @@ public:
     std::shared_ptr<const TBitMatrix> BlackMatrix() override;
     std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const override;
 
+protected:
+    void forgetSource() override;
+
 private:
-    std::shared_ptr<const TBitMatrix> matrix;
+    std::shared_ptr<TBitMatrix> matrix;
+    bool FMatrixReady = false; // matrix holds the current source's black matrix
     std::vector<int32_t> FBlackPoints;
+    // Per column of one band of 8 rows: sum, minimum and maximum of its pixels.
+    std::vector<uint16_t> FColumnSums;
+    std::vector<uint8_t> FColumnMinima;
+    std::vector<uint8_t> FColumnMaxima;
 };
 
 } // namespace pavonis

@@ -69,8 +69,7 @@ std::vector<uint8_t> TBaseLuminanceSource::getRow(int32_t y, std::vector<uint8_t
     if (row.size() < width) {
         row.resize(width);
     }
-    const auto start = luminances.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y) * width);
-    std::copy_n(start, width, row.begin());
+    std::copy_n(View()->Row(y), width, row.begin());
     return row;
 }
 
@@ -80,12 +79,9 @@ std::unique_ptr<TLuminanceSource> TBaseLuminanceSource::crop(int32_t left, int32
         throw std::invalid_argument("Crop rectangle does not fit within image data.");
     }
     std::vector<uint8_t> grey(areaOf(width, height));
-    const size_t sourceWidth = static_cast<size_t>(Width());
+    const TGreyView view = *View();
     for (int32_t y = 0; y < height; ++y) {
-        const auto from =
-            luminances.begin() +
-            static_cast<ptrdiff_t>(static_cast<size_t>(top + y) * sourceWidth + static_cast<size_t>(left));
-        std::copy_n(from, width, grey.begin() + static_cast<ptrdiff_t>(y) * width);
+        std::copy_n(view.Row(top + y) + left, width, grey.begin() + static_cast<ptrdiff_t>(y) * width);
     }
     return CreateLuminanceSource(std::move(grey), width, height);
 }
@@ -98,9 +94,10 @@ std::unique_ptr<TLuminanceSource> TBaseLuminanceSource::rotateCounterClockwise()
     const int32_t width = Width();
     const int32_t height = Height();
     std::vector<uint8_t> rotated(areaOf(width, height));
+    const TGreyView view = *View();
     // Old column x becomes new row width - 1 - x, read top to bottom.
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* oldRow = luminances.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        const uint8_t* oldRow = view.Row(y);
         for (int32_t x = 0; x < width; ++x) {
             rotated[static_cast<size_t>(y) +
                     static_cast<size_t>(height) * static_cast<size_t>(width - 1 - x)] = oldRow[x];

@@ -14,8 +14,11 @@
 // pointer does not own (see inverted_luminance_source.h).
 #pragma once
 
+#include "engine/common/grey_view.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,10 @@ public:
     // least Width() long, otherwise a new array of exactly Width() bytes
     // (pass an empty vector for "no row").
     virtual std::vector<uint8_t> getRow(int32_t y, std::vector<uint8_t> row) const = 0;
+    // The grey bytes where they lie in memory, read in place (no copy): valid
+    // while the source lives and is not changed. Nothing (here) for a source
+    // that computes its bytes on request; callers then use Matrix or getRow.
+    virtual std::optional<TGreyView> View() const { return std::nullopt; }
     // A new source of the rectangle. Here: NotImplementedError
     // "This luminance source does not support cropping.".
     virtual std::unique_ptr<TLuminanceSource> crop(int32_t left, int32_t top, int32_t width, int32_t height);
@@ -61,7 +68,9 @@ private:
     int32_t FHeight;
 };
 
-// A luminance source whose grey bytes live in memory: pixel (x, y) at y * Width() + x.
+// A luminance source whose grey bytes live in memory: pixel (x, y) at
+// y * Width() + x of its own array, or, in a derived class that overrides
+// View, wherever that view says.
 class TBaseLuminanceSource : public TLuminanceSource {
 public:
     // A source of that size, all bytes 0.
@@ -72,6 +81,9 @@ public:
 
     const std::vector<uint8_t>& Matrix() override { return luminances; }
     std::vector<uint8_t> getRow(int32_t y, std::vector<uint8_t> row) const override;
+    std::optional<TGreyView> View() const override {
+        return TGreyView{luminances.data(), Width(), Height(), Width()};
+    }
     // A new source of the rectangle; std::invalid_argument "Crop rectangle does
     // not fit within image data." when left + width > Width() or top + height > Height().
     std::unique_ptr<TLuminanceSource> crop(int32_t left, int32_t top, int32_t width, int32_t height) override;
@@ -93,6 +105,9 @@ protected:
     struct TAdoptTag {};
     // Takes `grey` as the grey array (resized to width * height if it differs).
     TBaseLuminanceSource(TAdoptTag, std::vector<uint8_t> grey, int32_t width, int32_t height);
+    struct TNoArrayTag {};
+    // No array of its own: the derived class overrides View (and Matrix).
+    TBaseLuminanceSource(TNoArrayTag, int32_t width, int32_t height) : TLuminanceSource(width, height) {}
 
     std::vector<uint8_t> luminances;
 };

@@ -2,7 +2,7 @@
 //
 // Holds the text, the raw codewords (two-dimensional symbols only), the points
 // that locate the symbol, its format, a time stamp and optional metadata. The
-// receiver of a result owns it; points and metadata values are shared.
+// receiver of a result owns it; points are values, metadata values are shared.
 // Construction with neither text nor raw bytes throws std::invalid_argument
 // "Text and bytes are null.".
 #pragma once

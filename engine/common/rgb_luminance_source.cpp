@@ -127,12 +127,17 @@ TRGBLuminanceSource::TRGBLuminanceSource(const std::vector<uint8_t>& rgbRawBytes
 std::unique_ptr<TRGBLuminanceSource> TRGBLuminanceSource::CreateFromBitmap(const TBitmap& sourceBitmap,
                                                                            int32_t width, int32_t height) {
     auto source = std::make_unique<TRGBLuminanceSource>(width, height);
+    ConvertBitmap(sourceBitmap, width, height, source->luminances.data());
+    return source;
+}
+
+void TRGBLuminanceSource::ConvertBitmap(const TBitmap& sourceBitmap, int32_t width, int32_t height,
+                                        uint8_t* grey) {
     // Only the part covered by both the frame and the requested size is
     // converted, so a size that differs from the frame cannot write past the
     // grey array or read past the frame.
     const int32_t rows = std::min(sourceBitmap.Height(), height);
     const int32_t columns = std::min(sourceBitmap.Width(), width);
-    uint8_t* grey = source->luminances.data();
     for (int32_t r = 0; r < rows; ++r) {
         const uint8_t* pixel = sourceBitmap.ScanLine(r);
         uint8_t* out = grey + static_cast<size_t>(r) * static_cast<size_t>(width);
@@ -144,7 +149,6 @@ std::unique_ptr<TRGBLuminanceSource> TRGBLuminanceSource::CreateFromBitmap(const
             out[i] = static_cast<uint8_t>((3482u * red + 11721u * green + 1181u * blue) >> 14);
         }
     }
-    return source;
 }
 
 std::unique_ptr<TBaseLuminanceSource>

@@ -50,6 +50,10 @@ public:
     // Callers pass the frame's own size; pixels outside either size are skipped.
     static std::unique_ptr<TRGBLuminanceSource> CreateFromBitmap(const TBitmap& sourceBitmap, int32_t width,
                                                                  int32_t height);
+    // The conversion of CreateFromBitmap into the caller's array: `grey`
+    // holds width * height bytes, row after row; pixels outside either size
+    // are left as they are.
+    static void ConvertBitmap(const TBitmap& sourceBitmap, int32_t width, int32_t height, uint8_t* grey);
 
     std::unique_ptr<TBaseLuminanceSource> CreateLuminanceSource(std::vector<uint8_t> grey, int32_t width,
                                                                 int32_t height) const override;

@@ -47,7 +47,7 @@ bool TWhiteRectangleDetector::containsBlackPoint(int32_t a, int32_t b, int32_t f
     return false;
 }
 
-std::vector<std::shared_ptr<IResultPoint>> TWhiteRectangleDetector::detect() const {
+std::vector<TResultPoint> TWhiteRectangleDetector::detect() const {
     int32_t left = leftInit;
     int32_t right = rightInit;
     int32_t up = upInit;
@@ -141,34 +141,34 @@ std::vector<std::shared_ptr<IResultPoint>> TWhiteRectangleDetector::detect() con
     // Probe ever longer diagonals cutting each corner of the rectangle; the
     // first dark pixel met is the object's extreme point towards that corner.
     const int32_t maxSize = right - left;
-    const auto probe = [&](auto segmentFor) -> std::shared_ptr<IResultPoint> {
+    const auto probe = [&](auto segmentFor) -> std::optional<TResultPoint> {
         for (int32_t i = 1; i < maxSize; ++i) {
-            if (std::shared_ptr<IResultPoint> point = segmentFor(static_cast<float>(i))) {
+            if (std::optional<TResultPoint> point = segmentFor(static_cast<float>(i))) {
                 return point;
             }
         }
-        return nullptr;
+        return std::nullopt;
     };
     const float l = static_cast<float>(left);
     const float r = static_cast<float>(right);
     const float u = static_cast<float>(up);
     const float d = static_cast<float>(down);
-    const std::shared_ptr<IResultPoint> z =
+    const std::optional<TResultPoint> z =
         probe([&](float i) { return firstBlackOnSegment(l, d - i, l + i, d); });
     if (!z) {
         return {};
     }
-    const std::shared_ptr<IResultPoint> t =
+    const std::optional<TResultPoint> t =
         probe([&](float i) { return firstBlackOnSegment(l, u + i, l + i, u); });
     if (!t) {
         return {};
     }
-    const std::shared_ptr<IResultPoint> x =
+    const std::optional<TResultPoint> x =
         probe([&](float i) { return firstBlackOnSegment(r, u + i, r - i, u); });
     if (!x) {
         return {};
     }
-    const std::shared_ptr<IResultPoint> y =
+    const std::optional<TResultPoint> y =
         probe([&](float i) { return firstBlackOnSegment(r, d - i, r - i, d); });
     if (!y) {
         return {};
@@ -176,11 +176,11 @@ std::vector<std::shared_ptr<IResultPoint>> TWhiteRectangleDetector::detect() con
     return nudgeCorners(*y, *z, *x, *t);
 }
 
-std::shared_ptr<IResultPoint> TWhiteRectangleDetector::firstBlackOnSegment(float aX, float aY, float bX,
-                                                                           float bY) const {
+std::optional<TResultPoint> TWhiteRectangleDetector::firstBlackOnSegment(float aX, float aY, float bX,
+                                                                         float bY) const {
     const int32_t dist = MathUtils::roundAway(MathUtils::distance(aX, aY, bX, bY));
     if (dist <= 0) {
-        return nullptr;
+        return std::nullopt;
     }
     const float xStep = (bX - aX) / static_cast<float>(dist);
     const float yStep = (bY - aY) / static_cast<float>(dist);
@@ -188,19 +188,19 @@ std::shared_ptr<IResultPoint> TWhiteRectangleDetector::firstBlackOnSegment(float
         const int32_t x = MathUtils::roundAway(aX + static_cast<float>(i) * xStep);
         const int32_t y = MathUtils::roundAway(aY + static_cast<float>(i) * yStep);
         if (isBlack(x, y)) {
-            return TResultPointHelpers::CreateResultPoint(static_cast<float>(x), static_cast<float>(y));
+            return TResultPoint(static_cast<float>(x), static_cast<float>(y));
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Moves each extreme point one pixel towards the inside of the object, so
 // that lines between them run over the symbol's edge modules.
-std::vector<std::shared_ptr<IResultPoint>>
-TWhiteRectangleDetector::nudgeCorners(const IResultPoint& y, const IResultPoint& z, const IResultPoint& x,
-                                      const IResultPoint& t) const {
-    const auto at = [](const IResultPoint& p, float dx, float dy) {
-        return TResultPointHelpers::CreateResultPoint(p.x() + dx, p.y() + dy);
+std::vector<TResultPoint> TWhiteRectangleDetector::nudgeCorners(const TResultPoint& y, const TResultPoint& z,
+                                                                const TResultPoint& x,
+                                                                const TResultPoint& t) const {
+    const auto at = [](const TResultPoint& p, float dx, float dy) {
+        return TResultPoint(p.x() + dx, p.y() + dy);
     };
     if (y.x() < static_cast<float>(width / 2)) {
         return {at(t, -1, 1), at(z, 1, 1), at(x, -1, -1), at(y, 1, -1)};

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pavonis {
@@ -30,17 +31,16 @@ public:
     static std::unique_ptr<TWhiteRectangleDetector> New(const TBitMatrix* image, int32_t initSize, int32_t x,
                                                         int32_t y);
 
-    std::vector<std::shared_ptr<IResultPoint>> detect() const;
+    std::vector<TResultPoint> detect() const;
 
 private:
     TWhiteRectangleDetector(const TBitMatrix& image, int32_t initSize, int32_t x, int32_t y);
 
     // Whether the line from a to b (inclusive) at the fixed row or column holds a dark pixel.
     bool containsBlackPoint(int32_t a, int32_t b, int32_t fixed, bool horizontal) const;
-    std::shared_ptr<IResultPoint> firstBlackOnSegment(float aX, float aY, float bX, float bY) const;
-    std::vector<std::shared_ptr<IResultPoint>> nudgeCorners(const IResultPoint& y, const IResultPoint& z,
-                                                            const IResultPoint& x,
-                                                            const IResultPoint& t) const;
+    std::optional<TResultPoint> firstBlackOnSegment(float aX, float aY, float bX, float bY) const;
+    std::vector<TResultPoint> nudgeCorners(const TResultPoint& y, const TResultPoint& z,
+                                           const TResultPoint& x, const TResultPoint& t) const;
     bool isBlack(int32_t x, int32_t y) const;
 
     int32_t downInit;

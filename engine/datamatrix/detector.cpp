@@ -14,22 +14,22 @@
 namespace pavonis::datamatrix {
 
 namespace {
-using TPoint = std::shared_ptr<IResultPoint>;
+using TPoint = TResultPoint;
 } // namespace
 
 std::u16string TDataMatrixDetector::TResultPointsAndTransitions::ToString() const {
     const std::string count = std::to_string(Transitions);
-    return From->ToString() + u"/" + To_->ToString() + u"/" + std::u16string(count.begin(), count.end());
+    return From.ToString() + u"/" + To_.ToString() + u"/" + std::u16string(count.begin(), count.end());
 }
 
 TDataMatrixDetector::TDataMatrixDetector(const TBitMatrix& image)
     : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::New(&image)) {}
 
-int32_t TDataMatrixDetector::distance(const IResultPoint& a, const IResultPoint& b) {
+int32_t TDataMatrixDetector::distance(const TResultPoint& a, const TResultPoint& b) {
     return MathUtils::roundAway(TResultPointHelpers::distance(a, b));
 }
 
-bool TDataMatrixDetector::isValid(const IResultPoint& p) const {
+bool TDataMatrixDetector::isValid(const TResultPoint& p) const {
     return p.x() >= 0 && p.x() < static_cast<float>(Fimage.width()) && p.y() > 0 &&
            p.y() < static_cast<float>(Fimage.height());
 }
@@ -37,10 +37,10 @@ bool TDataMatrixDetector::isValid(const IResultPoint& p) const {
 // A Bresenham walk from one point to the other, counting colour changes.
 TDataMatrixDetector::TResultPointsAndTransitions
 TDataMatrixDetector::transitionsBetween(const TPoint& Afrom, const TPoint& Ato) const {
-    return {Afrom, Ato, countTransitions(*Afrom, *Ato)};
+    return {Afrom, Ato, countTransitions(Afrom, Ato)};
 }
 
-int32_t TDataMatrixDetector::countTransitions(const IResultPoint& from, const IResultPoint& to) const {
+int32_t TDataMatrixDetector::countTransitions(const TResultPoint& from, const TResultPoint& to) const {
     int32_t fromX = static_cast<int32_t>(from.x()); // truncation
     int32_t fromY = static_cast<int32_t>(from.y());
     int32_t toX = static_cast<int32_t>(to.x());
@@ -88,15 +88,16 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     if (cornerPoints.empty()) {
         return nullptr;
     }
-    const TPoint& pointA = cornerPoints[0];
-    const TPoint& pointB = cornerPoints[1];
-    const TPoint& pointC = cornerPoints[2];
-    const TPoint& pointD = cornerPoints[3];
 
     // The two sides with the fewest transitions are the solid L.
-    std::array<TResultPointsAndTransitions, 4> transitions{
-        transitionsBetween(pointA, pointB), transitionsBetween(pointA, pointC),
-        transitionsBetween(pointB, pointD), transitionsBetween(pointC, pointD)};
+    const auto side = [&](int32_t from, int32_t to) {
+        TResultPointsAndTransitions result = transitionsBetween(cornerPoints[static_cast<size_t>(from)],
+                                                                cornerPoints[static_cast<size_t>(to)]);
+        result.FromCorner = from;
+        result.ToCorner = to;
+        return result;
+    };
+    std::array<TResultPointsAndTransitions, 4> transitions{side(0, 1), side(0, 2), side(1, 3), side(2, 3)};
     std::stable_sort(transitions.begin(), transitions.end(),
                      [](const TResultPointsAndTransitions& o1, const TResultPointsAndTransitions& o2) {
                          return o1.Transitions < o2.Transitions;
@@ -104,62 +105,63 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     const TResultPointsAndTransitions& lSideOne = transitions[0];
     const TResultPointsAndTransitions& lSideTwo = transitions[1];
 
-    // Count the L's end points by identity; the shared one is the corner.
-    std::vector<std::pair<TPoint, int32_t>> pointCount;
-    const auto increment = [&](const TPoint& key) {
+    // Count the L's end points by corner number (two corners may have the same
+    // coordinates); the shared one is the corner.
+    std::vector<std::pair<int32_t, int32_t>> pointCount;
+    const auto increment = [&](int32_t corner) {
         for (auto& entry : pointCount) {
-            if (entry.first == key) {
+            if (entry.first == corner) {
                 ++entry.second;
                 return;
             }
         }
-        pointCount.emplace_back(key, 1);
+        pointCount.emplace_back(corner, 1);
     };
-    increment(lSideOne.From);
-    increment(lSideOne.To_);
-    increment(lSideTwo.From);
-    increment(lSideTwo.To_);
-    TPoint maybeTopLeft;
-    TPoint bottomLeft;
-    TPoint maybeBottomRight;
-    for (const auto& [point, count] : pointCount) {
+    increment(lSideOne.FromCorner);
+    increment(lSideOne.ToCorner);
+    increment(lSideTwo.FromCorner);
+    increment(lSideTwo.ToCorner);
+    int32_t maybeTopLeftCorner = -1;
+    int32_t bottomLeftCorner = -1;
+    int32_t maybeBottomRightCorner = -1;
+    for (const auto& [corner, count] : pointCount) {
         if (count == 2) {
-            bottomLeft = point;
-        } else if (!maybeTopLeft) {
-            maybeTopLeft = point;
+            bottomLeftCorner = corner;
+        } else if (maybeTopLeftCorner < 0) {
+            maybeTopLeftCorner = corner;
         } else {
-            maybeBottomRight = point;
+            maybeBottomRightCorner = corner;
         }
     }
-    if (!maybeTopLeft || !bottomLeft || !maybeBottomRight) {
+    if (maybeTopLeftCorner < 0 || bottomLeftCorner < 0 || maybeBottomRightCorner < 0) {
         return nullptr; // the two sides share no corner
     }
 
-    std::vector<TPoint> corners{maybeTopLeft, bottomLeft, maybeBottomRight};
+    std::vector<TPoint> corners{cornerPoints[static_cast<size_t>(maybeTopLeftCorner)],
+                                cornerPoints[static_cast<size_t>(bottomLeftCorner)],
+                                cornerPoints[static_cast<size_t>(maybeBottomRightCorner)]};
     TResultPointHelpers::orderBestPatterns(corners);
     const TPoint bottomRight = corners[0];
-    bottomLeft = corners[1];
+    const TPoint bottomLeft = corners[1];
     const TPoint topLeft = corners[2];
 
-    const auto counted = [&](const TPoint& p) {
+    const auto counted = [&](int32_t corner) {
         return std::any_of(pointCount.begin(), pointCount.end(),
-                           [&](const auto& entry) { return entry.first == p; });
+                           [&](const auto& entry) { return entry.first == corner; });
     };
-    TPoint topRight;
-    if (!counted(pointA)) {
-        topRight = pointA;
-    } else if (!counted(pointB)) {
-        topRight = pointB;
-    } else if (!counted(pointC)) {
-        topRight = pointC;
-    } else {
-        topRight = pointD;
+    int32_t topRightCorner = 3;
+    for (int32_t corner = 0; corner < 3; ++corner) {
+        if (!counted(corner)) {
+            topRightCorner = corner;
+            break;
+        }
     }
+    const TPoint topRight = cornerPoints[static_cast<size_t>(topRightCorner)];
 
     // The timing patterns alternate every module, so the transitions along the
     // top and right sides count the modules (rounded to even, plus the L).
-    int32_t dimensionTop = countTransitions(*topLeft, *topRight);
-    int32_t dimensionRight = countTransitions(*bottomRight, *topRight);
+    int32_t dimensionTop = countTransitions(topLeft, topRight);
+    int32_t dimensionRight = countTransitions(bottomRight, topRight);
     if ((dimensionTop & 1) == 1) {
         ++dimensionTop;
     }
@@ -173,34 +175,30 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     TPoint correctedTopRight;
     // Rectangular when one count is at least 7/4 of the other.
     if (4 * dimensionTop >= 7 * dimensionRight || 4 * dimensionRight >= 7 * dimensionTop) {
-        correctedTopRight = correctTopRightRectangular(*bottomLeft, *bottomRight, *topLeft, *topRight,
-                                                       dimensionTop, dimensionRight);
-        if (!correctedTopRight) {
-            correctedTopRight = topRight;
-        }
-        dimensionTop = countTransitions(*topLeft, *correctedTopRight);
-        dimensionRight = countTransitions(*bottomRight, *correctedTopRight);
+        correctedTopRight = correctTopRightRectangular(bottomLeft, bottomRight, topLeft, topRight,
+                                                       dimensionTop, dimensionRight)
+                                .value_or(topRight);
+        dimensionTop = countTransitions(topLeft, correctedTopRight);
+        dimensionRight = countTransitions(bottomRight, correctedTopRight);
         if ((dimensionTop & 1) == 1) {
             ++dimensionTop;
         }
         if ((dimensionRight & 1) == 1) {
             ++dimensionRight;
         }
-        bits = sampleGrid(Fimage, *topLeft, *bottomLeft, *bottomRight, *correctedTopRight, dimensionTop,
+        bits = sampleGrid(Fimage, topLeft, bottomLeft, bottomRight, correctedTopRight, dimensionTop,
                           dimensionRight);
     } else {
         const int32_t dimension = std::min(dimensionRight, dimensionTop);
-        correctedTopRight = correctTopRight(*bottomLeft, *bottomRight, *topLeft, *topRight, dimension);
-        if (!correctedTopRight) {
-            correctedTopRight = topRight;
-        }
-        int32_t dimensionCorrected = std::max(countTransitions(*topLeft, *correctedTopRight),
-                                              countTransitions(*bottomRight, *correctedTopRight));
+        correctedTopRight =
+            correctTopRight(bottomLeft, bottomRight, topLeft, topRight, dimension).value_or(topRight);
+        int32_t dimensionCorrected = std::max(countTransitions(topLeft, correctedTopRight),
+                                              countTransitions(bottomRight, correctedTopRight));
         ++dimensionCorrected;
         if ((dimensionCorrected & 1) == 1) {
             ++dimensionCorrected;
         }
-        bits = sampleGrid(Fimage, *topLeft, *bottomLeft, *bottomRight, *correctedTopRight, dimensionCorrected,
+        bits = sampleGrid(Fimage, topLeft, bottomLeft, bottomRight, correctedTopRight, dimensionCorrected,
                           dimensionCorrected);
     }
     if (!bits) {
@@ -214,86 +212,82 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
 // found point along the top side (c1) and one along the right side (c2).
 // topRight lies outside the L, so the found point is the symbol's outermost
 // dark pixel there, which can be a module short of the true corner.
-TPoint TDataMatrixDetector::correctTopRight(const IResultPoint& bottomLeft, const IResultPoint& bottomRight,
-                                            const IResultPoint& topLeft, const IResultPoint& topRight,
-                                            int32_t dimension) const {
+std::optional<TPoint> TDataMatrixDetector::correctTopRight(const TResultPoint& bottomLeft,
+                                                           const TResultPoint& bottomRight,
+                                                           const TResultPoint& topLeft,
+                                                           const TResultPoint& topRight,
+                                                           int32_t dimension) const {
     float corr = static_cast<float>(distance(bottomLeft, bottomRight)) / static_cast<float>(dimension);
     int32_t norm = distance(topLeft, topRight);
     if (norm == 0) {
-        return nullptr;
+        return std::nullopt;
     }
     float cos = (topRight.x() - topLeft.x()) / static_cast<float>(norm);
     float sin = (topRight.y() - topLeft.y()) / static_cast<float>(norm);
-    const TPoint c1 =
-        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+    const TPoint c1(topRight.x() + corr * cos, topRight.y() + corr * sin);
 
     corr = static_cast<float>(distance(bottomLeft, topLeft)) / static_cast<float>(dimension);
     norm = distance(bottomRight, topRight);
     if (norm == 0) {
-        return nullptr;
+        return std::nullopt;
     }
     cos = (topRight.x() - bottomRight.x()) / static_cast<float>(norm);
     sin = (topRight.y() - bottomRight.y()) / static_cast<float>(norm);
-    const TPoint c2 =
-        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+    const TPoint c2(topRight.x() + corr * cos, topRight.y() + corr * sin);
 
-    if (!isValid(*c1)) {
-        return isValid(*c2) ? c2 : nullptr;
+    if (!isValid(c1)) {
+        return isValid(c2) ? std::optional<TPoint>(c2) : std::nullopt;
     }
-    if (!isValid(*c2)) {
+    if (!isValid(c2)) {
         return c1;
     }
     // In a square symbol both timing patterns have the same number of modules:
     // keep the candidate whose two sides agree best (ties keep c1).
-    const int32_t l1 = std::abs(countTransitions(topLeft, *c1) - countTransitions(bottomRight, *c1));
-    const int32_t l2 = std::abs(countTransitions(topLeft, *c2) - countTransitions(bottomRight, *c2));
+    const int32_t l1 = std::abs(countTransitions(topLeft, c1) - countTransitions(bottomRight, c1));
+    const int32_t l2 = std::abs(countTransitions(topLeft, c2) - countTransitions(bottomRight, c2));
     return l2 < l1 ? c2 : c1;
 }
 
 // As correctTopRight for a rectangle, whose two timing patterns differ: each
 // candidate is judged by how far its counts are from the expected ones.
-TPoint TDataMatrixDetector::correctTopRightRectangular(const IResultPoint& bottomLeft,
-                                                       const IResultPoint& bottomRight,
-                                                       const IResultPoint& topLeft,
-                                                       const IResultPoint& topRight, int32_t dimensionTop,
-                                                       int32_t dimensionRight) const {
+std::optional<TPoint> TDataMatrixDetector::correctTopRightRectangular(
+    const TResultPoint& bottomLeft, const TResultPoint& bottomRight, const TResultPoint& topLeft,
+    const TResultPoint& topRight, int32_t dimensionTop, int32_t dimensionRight) const {
     float corr = static_cast<float>(distance(bottomLeft, bottomRight)) / static_cast<float>(dimensionTop);
     int32_t norm = distance(topLeft, topRight);
     if (norm == 0) {
-        return nullptr;
+        return std::nullopt;
     }
     float cos = (topRight.x() - topLeft.x()) / static_cast<float>(norm);
     float sin = (topRight.y() - topLeft.y()) / static_cast<float>(norm);
-    const TPoint c1 =
-        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+    const TPoint c1(topRight.x() + corr * cos, topRight.y() + corr * sin);
 
     corr = static_cast<float>(distance(bottomLeft, topLeft)) / static_cast<float>(dimensionRight);
     norm = distance(bottomRight, topRight);
     if (norm == 0) {
-        return nullptr;
+        return std::nullopt;
     }
     cos = (topRight.x() - bottomRight.x()) / static_cast<float>(norm);
     sin = (topRight.y() - bottomRight.y()) / static_cast<float>(norm);
-    const TPoint c2 =
-        TResultPointHelpers::CreateResultPoint(topRight.x() + corr * cos, topRight.y() + corr * sin);
+    const TPoint c2(topRight.x() + corr * cos, topRight.y() + corr * sin);
 
-    if (!isValid(*c1)) {
-        return isValid(*c2) ? c2 : nullptr;
+    if (!isValid(c1)) {
+        return isValid(c2) ? std::optional<TPoint>(c2) : std::nullopt;
     }
-    if (!isValid(*c2)) {
+    if (!isValid(c2)) {
         return c1;
     }
-    const int32_t l1 = std::abs(dimensionTop - countTransitions(topLeft, *c1)) +
-                       std::abs(dimensionRight - countTransitions(bottomRight, *c1));
-    const int32_t l2 = std::abs(dimensionTop - countTransitions(topLeft, *c2)) +
-                       std::abs(dimensionRight - countTransitions(bottomRight, *c2));
+    const int32_t l1 = std::abs(dimensionTop - countTransitions(topLeft, c1)) +
+                       std::abs(dimensionRight - countTransitions(bottomRight, c1));
+    const int32_t l2 = std::abs(dimensionTop - countTransitions(topLeft, c2)) +
+                       std::abs(dimensionRight - countTransitions(bottomRight, c2));
     return l2 < l1 ? c2 : c1;
 }
 
 std::optional<TBitMatrix>
-TDataMatrixDetector::sampleGrid(const TBitMatrix& image, const IResultPoint& topLeft,
-                                const IResultPoint& bottomLeft, const IResultPoint& bottomRight,
-                                const IResultPoint& topRight, int32_t dimensionX, int32_t dimensionY) const {
+TDataMatrixDetector::sampleGrid(const TBitMatrix& image, const TResultPoint& topLeft,
+                                const TResultPoint& bottomLeft, const TResultPoint& bottomRight,
+                                const TResultPoint& topRight, int32_t dimensionX, int32_t dimensionY) const {
     const float dx = static_cast<float>(dimensionX);
     const float dy = static_cast<float>(dimensionY);
     return DefaultGridSampler::sampleModuleGrid(image, dimensionX, dimensionY, 0.5f, 0.5f, dx - 0.5f, 0.5f,

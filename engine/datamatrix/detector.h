@@ -29,10 +29,15 @@ namespace pavonis::datamatrix {
 class TDataMatrixDetector {
 public:
     // One side of the quadrilateral and the transitions counted along it.
+    // FromCorner and ToCorner number the ends among the four detected corners
+    // (-1 for a point that is not one of them): two sides share an end when
+    // they share a corner number, whatever the coordinates.
     struct TResultPointsAndTransitions {
-        std::shared_ptr<IResultPoint> From;
-        std::shared_ptr<IResultPoint> To_;
+        TResultPoint From;
+        TResultPoint To_;
         int32_t Transitions;
+        int32_t FromCorner = -1;
+        int32_t ToCorner = -1;
         std::u16string ToString() const;
     };
 
@@ -41,30 +46,29 @@ public:
     std::unique_ptr<TDetectorResult> detect() const;
 
     // Black/white transitions met walking from Afrom to Ato (Ato excluded).
-    TResultPointsAndTransitions transitionsBetween(const std::shared_ptr<IResultPoint>& Afrom,
-                                                   const std::shared_ptr<IResultPoint>& Ato) const;
+    TResultPointsAndTransitions transitionsBetween(const TResultPoint& Afrom, const TResultPoint& Ato) const;
     // 0 <= x < width and 0 < y < height.
-    bool isValid(const IResultPoint& p) const;
+    bool isValid(const TResultPoint& p) const;
     // Euclidean distance rounded half away from zero.
-    static int32_t distance(const IResultPoint& a, const IResultPoint& b);
+    static int32_t distance(const TResultPoint& a, const TResultPoint& b);
 
-    // A corrected top-right corner, or nullptr (zero side length, or neither
+    // A corrected top-right corner, or nothing (zero side length, or neither
     // candidate inside the image).
-    std::shared_ptr<IResultPoint> correctTopRight(const IResultPoint& bottomLeft,
-                                                  const IResultPoint& bottomRight,
-                                                  const IResultPoint& topLeft, const IResultPoint& topRight,
-                                                  int32_t dimension) const;
-    std::shared_ptr<IResultPoint>
-    correctTopRightRectangular(const IResultPoint& bottomLeft, const IResultPoint& bottomRight,
-                               const IResultPoint& topLeft, const IResultPoint& topRight,
-                               int32_t dimensionTop, int32_t dimensionRight) const;
-    std::optional<TBitMatrix> sampleGrid(const TBitMatrix& image, const IResultPoint& topLeft,
-                                         const IResultPoint& bottomLeft, const IResultPoint& bottomRight,
-                                         const IResultPoint& topRight, int32_t dimensionX,
+    std::optional<TResultPoint> correctTopRight(const TResultPoint& bottomLeft,
+                                                const TResultPoint& bottomRight, const TResultPoint& topLeft,
+                                                const TResultPoint& topRight, int32_t dimension) const;
+    std::optional<TResultPoint> correctTopRightRectangular(const TResultPoint& bottomLeft,
+                                                           const TResultPoint& bottomRight,
+                                                           const TResultPoint& topLeft,
+                                                           const TResultPoint& topRight, int32_t dimensionTop,
+                                                           int32_t dimensionRight) const;
+    std::optional<TBitMatrix> sampleGrid(const TBitMatrix& image, const TResultPoint& topLeft,
+                                         const TResultPoint& bottomLeft, const TResultPoint& bottomRight,
+                                         const TResultPoint& topRight, int32_t dimensionX,
                                          int32_t dimensionY) const;
 
 private:
-    int32_t countTransitions(const IResultPoint& from, const IResultPoint& to) const;
+    int32_t countTransitions(const TResultPoint& from, const TResultPoint& to) const;
 
     const TBitMatrix& Fimage;
     std::unique_ptr<TWhiteRectangleDetector> FrectangleDetector;

@@ -288,8 +288,7 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int32_t rowNumber, IBitAr
     const auto y = static_cast<float>(rowNumber);
     const float left = static_cast<float>(start->patternStart + start->patternEnd) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(left, y),
-                         TResultPointHelpers::CreateResultPoint(right, y)};
+    TResultPoints points{TResultPoint(left, y), TResultPoint(right, y)};
     if (const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints)) {
         (*callback)(points[0]);
         (*callback)(points[1]);

@@ -155,8 +155,7 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, IBitArr
     const float left = static_cast<float>(start->start + start->end) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
     const auto y = static_cast<float>(rowNumber);
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(left, y),
-                         TResultPointHelpers::CreateResultPoint(right, y)};
+    TResultPoints points{TResultPoint(left, y), TResultPoint(right, y)};
     return std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points),
                                          TBarcodeFormat::CODE_39);
 }

@@ -124,8 +124,7 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int32_t rowNumber, IBitArr
     const auto y = static_cast<float>(rowNumber);
     const auto left = static_cast<float>((start->start + start->end) / 2);
     const auto right = static_cast<float>(lastStart + lastPatternSize / 2);
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(left, y),
-                         TResultPointHelpers::CreateResultPoint(right, y)};
+    TResultPoints points{TResultPoint(left, y), TResultPoint(right, y)};
     if (const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints)) {
         (*callback)(points[0]);
         (*callback)(points[1]);

@@ -22,9 +22,7 @@ float imageX(float x, bool mirrored, int32_t width) {
 
 void toImagePoints(TReadResult& result, bool mirrored, int32_t width) {
     for (auto& point : result.resultPoints()) {
-        if (point) {
-            point = TResultPointHelpers::CreateResultPoint(imageX(point->x(), mirrored, width), point->y());
-        }
+        point = TResultPoint(imageX(point.x(), mirrored, width), point.y());
     }
 }
 

@@ -130,8 +130,8 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, IBitArray&
         return nullptr;
     }
 
-    std::u16string text;
-    text.reserve(20);
+    std::u16string& text = FDigits;
+    text.clear();
     if (!readDigitPairs(row, startRange->end, endRange->start, text)) {
         return nullptr;
     }
@@ -165,13 +165,13 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, IBitArray&
     }
 
     const auto y = static_cast<float>(rowNumber);
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(static_cast<float>(startRange->end), y),
-                         TResultPointHelpers::CreateResultPoint(static_cast<float>(endRange->start), y)};
+    TResultPoints points{TResultPoint(static_cast<float>(startRange->end), y),
+                         TResultPoint(static_cast<float>(endRange->start), y)};
     if (const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints)) {
         (*callback)(points[0]);
         (*callback)(points[1]);
     }
-    return std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points),
+    return std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points),
                                          TBarcodeFormat::ITF);
 }
 

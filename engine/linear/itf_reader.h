@@ -76,6 +76,8 @@ private:
     // Pixel width of one narrow element, from the start guard of the row
     // being decoded; both quiet-zone tests of that row use it.
     int32_t narrowWidth = 0;
+    // The digits of the row being decoded, kept from row to row.
+    std::u16string FDigits;
 };
 
 } // namespace pavonis

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int32_t ROW_STEP = 5;
 
-std::shared_ptr<IResultPoint> mirroredPoint(const IResultPoint& point, int32_t width) {
-    return TResultPointHelpers::CreateResultPoint(static_cast<float>(width) - point.x() - 1.0f, point.y());
+TResultPoint mirroredPoint(const TResultPoint& point, int32_t width) {
+    return TResultPoint(static_cast<float>(width) - point.x() - 1.0f, point.y());
 }
 
 } // namespace
@@ -53,9 +53,7 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap& image, const TDe
     // rotated image's height (the original's width).
     const auto rotatedHeight = static_cast<float>(rotated->Height());
     for (auto& point : result->resultPoints()) {
-        if (point) {
-            point = TResultPointHelpers::CreateResultPoint(rotatedHeight - point->y() - 1.0f, point->x());
-        }
+        point = TResultPoint(rotatedHeight - point.y() - 1.0f, point.x());
     }
     return result;
 }
@@ -67,15 +65,19 @@ bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool
     }
     // The caller's row still holds the first line (the mirrored attempt uses
     // it next): the second line gets a row of its own.
-    std::shared_ptr<IBitArray> row;
+    if (FSecondRow && FSecondRow->Size() != image.Width()) {
+        FSecondRow.reset();
+    }
     for (const int32_t y : secondLineRows(rowNumber, first, image.Height())) {
         if (y < 0) {
             continue;
         }
-        row = image.getBlackRow(y, std::move(row));
-        if (!row) {
+        std::shared_ptr<IBitArray> blackRow = image.getBlackRow(y, FSecondRow);
+        if (!blackRow) {
             continue;
         }
+        FSecondRow = std::move(blackRow);
+        IBitArray* row = FSecondRow.get();
         if (mirrored) {
             row->Reverse();
         }
@@ -105,7 +107,10 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     const TDecodeHints* hintsForMirrored = mirroredHints ? &*mirroredHints : hints;
 
     TWeakReads weakReads;
-    std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(width);
+    if (!FRow || FRow->Size() != width) {
+        FRow = TBitArrayHelpers::CreateBitArray(width);
+    }
+    std::shared_ptr<IBitArray>& row = FRow;
     const int32_t middle = height >> 1;
     for (int32_t x = 0; x < height; ++x) {
         // middle, middle - 5, middle + 5, middle - 10, middle + 10, ...
@@ -136,9 +141,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
             }
             auto& points = result->resultPoints();
             for (size_t i = 0; i < std::min<size_t>(points.size(), 2); ++i) {
-                if (points[i]) {
-                    points[i] = mirroredPoint(*points[i], width);
-                }
+                points[i] = mirroredPoint(points[i], width);
             }
             return result;
         }

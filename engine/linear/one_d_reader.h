@@ -17,8 +17,9 @@
 // findStartWindow slides a window of runs along a row to find a start pattern.
 //
 // A concrete reader overrides decodeRow; it returns nullptr when the row holds
-// no readable symbol, never throws for that. Instances keep working storage,
-// so one instance decodes one image at a time.
+// no readable symbol, never throws for that. Instances keep working storage
+// (their rows, reused from image to image), so one instance decodes one image
+// at a time.
 #pragma once
 
 #include "engine/common/bit_array.h"
@@ -132,6 +133,11 @@ public:
 
 private:
     std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, const TDecodeHints* hints);
+
+    // The rows scanRows and secondLineAgrees read into, kept from image to
+    // image while the width stays the same.
+    std::shared_ptr<IBitArray> FRow;
+    std::shared_ptr<IBitArray> FSecondRow;
 };
 
 } // namespace pavonis

@@ -25,8 +25,8 @@ const std::u16string* extensionOf(const TReadResult& result) {
 int32_t lineDistance(const TReadResult& first) {
     float length = 0.0f;
     const TResultPoints& points = first.resultPoints();
-    if (points.size() >= 2 && points[0] && points[1]) {
-        length = std::hypot(points[1]->x() - points[0]->x(), points[1]->y() - points[0]->y());
+    if (points.size() >= 2) {
+        length = std::hypot(points[1].x() - points[0].x(), points[1].y() - points[0].y());
     }
     return std::max(MIN_LINE_DISTANCE, static_cast<int32_t>(std::lround(length * LINE_DISTANCE_PER_LENGTH)));
 }

@@ -54,8 +54,8 @@ std::unique_ptr<TReadResult> makeAddOnResult(int32_t rowNumber, const TRange& ex
     const float y = static_cast<float>(rowNumber);
     // Integer half of the guard, truncated like every pixel midpoint of these readers.
     const int32_t guardMiddle = (extensionStartRange[0] + extensionStartRange[1]) / 2;
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(static_cast<float>(guardMiddle), y),
-                         TResultPointHelpers::CreateResultPoint(static_cast<float>(end), y)};
+    TResultPoints points{TResultPoint(static_cast<float>(guardMiddle), y),
+                         TResultPoint(static_cast<float>(end), y)};
     auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points),
                                                 TBarcodeFormat::UPC_EAN_EXTENSION);
     result->putMetadata(key, TResultMetaData::CreateStringMetadata(std::move(value)));

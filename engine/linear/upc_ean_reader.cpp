@@ -10,7 +10,7 @@
 
 namespace pavonis {
 
-TUPCEANReader::TUPCEANReader() {
+TUPCEANReader::TUPCEANReader() : FStartGuards(std::make_shared<TUPCEANStartGuards>()) {
     decodeRowStringBuffer.reserve(20);
 }
 
@@ -157,7 +157,7 @@ bool TUPCEANReader::checkDigitValid(std::u16string_view text) {
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArray& row,
                                                       const TDecodeHints* hints) {
-    const std::optional<TRange> startGuardRange = findStartGuardPattern(row);
+    const std::optional<TRange> startGuardRange = FStartGuards->find(rowNumber, row);
     if (!startGuardRange) {
         return nullptr;
     }
@@ -176,7 +176,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
         return nullptr;
     }
     if (callback != nullptr) {
-        (*callback)(TResultPointHelpers::CreateResultPoint(static_cast<float>(endStart), y));
+        (*callback)(TResultPoint(static_cast<float>(endStart), y));
     }
 
     const std::optional<TRange> endRange = decodeEndGuard(row, endStart);
@@ -186,7 +186,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
     // Integer halves, truncated: the middles of the guards.
     const int32_t right = ((*endRange)[0] + (*endRange)[1]) / 2;
     if (callback != nullptr) {
-        (*callback)(TResultPointHelpers::CreateResultPoint(static_cast<float>(right), y));
+        (*callback)(TResultPoint(static_cast<float>(right), y));
     }
 
     // White after the end guard over at least its own width, inside the row.
@@ -202,8 +202,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
     }
 
     const int32_t left = (startGuardRange[0] + startGuardRange[1]) / 2;
-    TResultPoints points{TResultPointHelpers::CreateResultPoint(static_cast<float>(left), y),
-                         TResultPointHelpers::CreateResultPoint(static_cast<float>(right), y)};
+    TResultPoints points{TResultPoint(static_cast<float>(left), y),
+                         TResultPoint(static_cast<float>(right), y)};
     const TBarcodeFormat format = BarcodeFormat();
     auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points), format);
 

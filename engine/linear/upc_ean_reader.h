@@ -28,6 +28,7 @@
 #include "engine/linear/ean_manufacturer_org_support.h"
 #include "engine/linear/one_d_reader.h"
 #include "engine/linear/upc_ean_extension_support.h"
+#include "engine/linear/upc_ean_start_guards.h"
 
 #include <array>
 #include <cstdint>
@@ -96,9 +97,15 @@ public:
     TUPCEANReader();
     ~TUPCEANReader() override;
 
-    // Finds the start guard, then DoDecodeRow.
+    // Finds the start guard (through the shared start guards), then DoDecodeRow.
     std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
                                            const TDecodeHints* hints) override;
+
+    // Takes its start guards from `guards`, shared with the other EAN/UPC
+    // readers of a scanner (each reader has its own until then).
+    virtual void shareStartGuards(std::shared_ptr<TUPCEANStartGuards> guards) {
+        FStartGuards = std::move(guards);
+    }
 
     // Everything after the start guard: digits, end guard, quiet zone, check
     // digit, add-on, country.
@@ -152,6 +159,7 @@ public:
     static bool standardCheckDigitValid(std::u16string_view text);
 
 protected:
+    std::shared_ptr<TUPCEANStartGuards> FStartGuards;
     std::u16string decodeRowStringBuffer;
     TUPCEANExtensionSupport extensionReader;
     TEANManufacturerOrgSupport eanManSupport;

@@ -27,6 +27,11 @@ public:
     int32_t DecodeMiddle(const IBitArray& row, const TRange& startRange,
                          std::u16string& resultString) override;
     TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::UPC_A; }
+    // The EAN-13 reader inside searches through the same start guards.
+    void shareStartGuards(std::shared_ptr<TUPCEANStartGuards> guards) override {
+        ean13Reader.shareStartGuards(guards);
+        TUPCEANReader::shareStartGuards(std::move(guards));
+    }
 
     // The UPC-A form of an EAN-13 result (see above); nullptr stays nullptr.
     static std::unique_ptr<TReadResult> toUPCA(std::unique_ptr<TReadResult> result);

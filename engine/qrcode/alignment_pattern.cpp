@@ -13,12 +13,11 @@ bool TAlignmentPattern::closeTo(float moduleSize, float i, float j) const {
     return false;
 }
 
-std::shared_ptr<TAlignmentPattern> TAlignmentPattern::mergedWith(float i, float j,
-                                                                 float newModuleSize) const {
+TAlignmentPattern TAlignmentPattern::mergedWith(float i, float j, float newModuleSize) const {
     const float combinedX = (x() + j) / 2.0f;
     const float combinedY = (y() + i) / 2.0f;
     const float combinedModuleSize = (FestimatedModuleSize + newModuleSize) / 2.0f;
-    return std::make_shared<TAlignmentPattern>(combinedX, combinedY, combinedModuleSize);
+    return TAlignmentPattern(combinedX, combinedY, combinedModuleSize);
 }
 
 } // namespace pavonis::qrcode

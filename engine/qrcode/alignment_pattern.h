@@ -1,20 +1,22 @@
 // TAlignmentPattern: a candidate centre of a QR alignment pattern (the small
 // 5 x 5 square near the bottom-right corner of symbols of version 2 and up).
 //
-// A result point with an estimated module size. Patterns never change:
-// merging a second sighting gives a new pattern at the plain average.
+// A value: a point with an estimated module size. Merging a second sighting
+// gives a new pattern at the plain average.
 #pragma once
 
 #include "engine/common/result_point.h"
 
-#include <memory>
-
 namespace pavonis::qrcode {
 
-class TAlignmentPattern final : public TResultPoint {
+class TAlignmentPattern {
 public:
     TAlignmentPattern(float posX, float posY, float estimatedModuleSize)
-        : TResultPoint(posX, posY), FestimatedModuleSize(estimatedModuleSize) {}
+        : Fpoint(posX, posY), FestimatedModuleSize(estimatedModuleSize) {}
+
+    const TResultPoint& point() const { return Fpoint; }
+    float x() const { return Fpoint.x(); }
+    float y() const { return Fpoint.y(); }
 
     float estimatedModuleSize() const { return FestimatedModuleSize; }
 
@@ -23,18 +25,11 @@ public:
     // that differs by at most 1 pixel or by at most this pattern's own size.
     bool closeTo(float moduleSize, float i, float j) const;
     // A new pattern halfway between this one and the sighting at row i, column j.
-    std::shared_ptr<TAlignmentPattern> mergedWith(float i, float j, float newModuleSize) const;
+    TAlignmentPattern mergedWith(float i, float j, float newModuleSize) const;
 
 private:
+    TResultPoint Fpoint;
     float FestimatedModuleSize;
-};
-
-class TAlignmentPatternHelpers {
-public:
-    static std::shared_ptr<TAlignmentPattern> CreateAlignmentPattern(float posX, float posY,
-                                                                     float estimatedModuleSize) {
-        return std::make_shared<TAlignmentPattern>(posX, posY, estimatedModuleSize);
-    }
 };
 
 } // namespace pavonis::qrcode

@@ -17,7 +17,7 @@ TAlignmentPatternFinder::TAlignmentPatternFinder(const TBitMatrix& image_, int32
     possibleCenters.reserve(5);
 }
 
-std::shared_ptr<TAlignmentPattern> TAlignmentPatternFinder::find() {
+std::optional<TAlignmentPattern> TAlignmentPatternFinder::find() {
     const int32_t maxJ = startX + width;
     const int32_t middleI = startY + static_cast<int32_t>(MathUtils::shiftRight(height, 1));
     TStateCount stateCount{};
@@ -68,7 +68,7 @@ std::shared_ptr<TAlignmentPattern> TAlignmentPatternFinder::find() {
     if (!possibleCenters.empty()) {
         return possibleCenters.front();
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 bool TAlignmentPatternFinder::hasAlignmentRatio(const TStateCount& counts) const {
@@ -134,28 +134,27 @@ std::optional<float> TAlignmentPatternFinder::checkVertical(int32_t i0, int32_t 
     return centerAtEnd(counts, i);
 }
 
-std::shared_ptr<TAlignmentPattern> TAlignmentPatternFinder::examineCandidate(const TStateCount& counts,
-                                                                             int32_t i, int32_t j) {
+std::optional<TAlignmentPattern> TAlignmentPatternFinder::examineCandidate(const TStateCount& counts,
+                                                                           int32_t i, int32_t j) {
     const int32_t stateCountTotal = counts[0] + counts[1] + counts[2];
     const float centerJ = centerAtEnd(counts, j);
     const std::optional<float> centerI =
         checkVertical(i, static_cast<int32_t>(std::floor(centerJ)), 2 * counts[1], stateCountTotal);
     if (!centerI) {
-        return nullptr;
+        return std::nullopt;
     }
     const float estimatedModuleSize = static_cast<float>(stateCountTotal) / 3.0f;
     for (const auto& center : possibleCenters) {
         // Seen before: confirmed.
-        if (center->closeTo(estimatedModuleSize, *centerI, centerJ)) {
-            return center->mergedWith(*centerI, centerJ, estimatedModuleSize);
+        if (center.closeTo(estimatedModuleSize, *centerI, centerJ)) {
+            return center.mergedWith(*centerI, centerJ, estimatedModuleSize);
         }
     }
-    auto point = TAlignmentPatternHelpers::CreateAlignmentPattern(centerJ, *centerI, estimatedModuleSize);
-    possibleCenters.push_back(point);
+    possibleCenters.emplace_back(centerJ, *centerI, estimatedModuleSize);
     if (resultPointCallback) {
-        resultPointCallback(point);
+        resultPointCallback(possibleCenters.back().point());
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace pavonis::qrcode

@@ -28,7 +28,7 @@ public:
                             int32_t height, float moduleSize,
                             TResultPointCallback resultPointCallback = nullptr);
 
-    std::shared_ptr<TAlignmentPattern> find();
+    std::optional<TAlignmentPattern> find();
 
 private:
     using TStateCount = std::array<int32_t, 3>;
@@ -36,10 +36,10 @@ private:
     bool hasAlignmentRatio(const TStateCount& counts) const;
     static float centerAtEnd(const TStateCount& counts, int32_t end);
     std::optional<float> checkVertical(int32_t i0, int32_t j0, int32_t limit, int32_t rowTotal);
-    std::shared_ptr<TAlignmentPattern> examineCandidate(const TStateCount& counts, int32_t i, int32_t j);
+    std::optional<TAlignmentPattern> examineCandidate(const TStateCount& counts, int32_t i, int32_t j);
 
     const TBitMatrix& image;
-    std::vector<std::shared_ptr<TAlignmentPattern>> possibleCenters;
+    std::vector<TAlignmentPattern> possibleCenters;
     int32_t startX;
     int32_t startY;
     int32_t width;

@@ -21,9 +21,9 @@ std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const
     if (!info) {
         return nullptr;
     }
-    const TFinderPattern& topLeft = *info->topLeft();
-    const TFinderPattern& topRight = *info->topRight();
-    const TFinderPattern& bottomLeft = *info->bottomLeft();
+    const TResultPoint& topLeft = info->topLeft().point();
+    const TResultPoint& topRight = info->topRight().point();
+    const TResultPoint& bottomLeft = info->bottomLeft().point();
     const TDetector detector(image);
     const float moduleSize = detector.estimateModuleSize(topLeft, topRight, bottomLeft);
     if (!(moduleSize >= 1.0f)) {
@@ -68,8 +68,8 @@ std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const
         if (!decoded || !decoded->withinCorrectionMargin()) {
             continue;
         }
-        TResultPoints points{info->bottomLeft(), info->topLeft(), info->topRight(),
-                             TResultPointHelpers::CreateResultPoint(x, y)};
+        TResultPoints points{info->bottomLeft().point(), info->topLeft().point(), info->topRight().point(),
+                             TResultPoint(x, y)};
         if (const auto* metaData = std::any_cast<TQRCodeDecoderMetaData>(&decoded->Other)) {
             metaData->applyMirroredCorrection(points);
         }

@@ -51,9 +51,9 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints* hints) {
 }
 
 std::unique_ptr<TDetectorResult> TDetector::detectFromPatterns(const TFinderPatternInfo& info) const {
-    const TFinderPattern& topLeft = *info.topLeft();
-    const TFinderPattern& topRight = *info.topRight();
-    const TFinderPattern& bottomLeft = *info.bottomLeft();
+    const TResultPoint& topLeft = info.topLeft().point();
+    const TResultPoint& topRight = info.topRight().point();
+    const TResultPoint& bottomLeft = info.bottomLeft().point();
 
     const float moduleSize = estimateModuleSize(topLeft, topRight, bottomLeft);
     if (!(moduleSize >= 1.0f)) {
@@ -66,7 +66,7 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromPatterns(const TFinderPatt
     }
     const int32_t modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
 
-    std::shared_ptr<TAlignmentPattern> alignmentPattern;
+    std::optional<TAlignmentPattern> alignmentPattern;
     if (!provisionalVersion->alignmentPatternCenters().empty()) {
         // The bottom-right alignment centre lies 3 modules in from the
         // parallelogram's fourth corner, along the diagonal from the top-left.
@@ -85,23 +85,23 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromPatterns(const TFinderPatt
         }
     }
 
-    const TPerspectiveTransform transform =
-        gridTransform(topLeft, topRight, bottomLeft, alignmentPattern.get(), dimension);
+    const TPerspectiveTransform transform = gridTransform(
+        topLeft, topRight, bottomLeft, alignmentPattern ? &alignmentPattern->point() : nullptr, dimension);
     std::optional<TBitMatrix> bits =
         DefaultGridSampler::sampleModuleGrid(FImage, dimension, dimension, transform);
     if (!bits) {
         return nullptr;
     }
-    TResultPoints points{info.bottomLeft(), info.topLeft(), info.topRight()};
+    TResultPoints points{bottomLeft, topLeft, topRight};
     if (alignmentPattern) {
-        points.push_back(alignmentPattern);
+        points.push_back(alignmentPattern->point());
     }
     return std::make_unique<TDetectorResult>(std::move(*bits), std::move(points));
 }
 
-TPerspectiveTransform TDetector::gridTransform(const IResultPoint& topLeft, const IResultPoint& topRight,
-                                               const IResultPoint& bottomLeft,
-                                               const IResultPoint* alignmentPattern, int32_t dimension) {
+TPerspectiveTransform TDetector::gridTransform(const TResultPoint& topLeft, const TResultPoint& topRight,
+                                               const TResultPoint& bottomLeft,
+                                               const TResultPoint* alignmentPattern, int32_t dimension) {
     // Finder centres lie 3.5 modules in from the symbol's edges; the alignment
     // centre 3 modules further in than the fourth finder position would be.
     const float farCentre = static_cast<float>(dimension) - 3.5f;
@@ -122,8 +122,8 @@ TPerspectiveTransform TDetector::gridTransform(const IResultPoint& topLeft, cons
         topLeft.y(), topRight.x(), topRight.y(), bottomRightX, bottomRightY, bottomLeft.x(), bottomLeft.y());
 }
 
-int32_t TDetector::dimensionFromPatterns(const IResultPoint& topLeft, const IResultPoint& topRight,
-                                         const IResultPoint& bottomLeft, float moduleSize) {
+int32_t TDetector::dimensionFromPatterns(const TResultPoint& topLeft, const TResultPoint& topRight,
+                                         const TResultPoint& bottomLeft, float moduleSize) {
     const int32_t tltrCentersDimension =
         roundHalfToEven(TResultPointHelpers::distance(topLeft, topRight) / moduleSize);
     const int32_t tlblCentersDimension =
@@ -143,12 +143,12 @@ int32_t TDetector::dimensionFromPatterns(const IResultPoint& topLeft, const IRes
     return dimension;
 }
 
-float TDetector::estimateModuleSize(const IResultPoint& topLeft, const IResultPoint& topRight,
-                                    const IResultPoint& bottomLeft) const {
+float TDetector::estimateModuleSize(const TResultPoint& topLeft, const TResultPoint& topRight,
+                                    const TResultPoint& bottomLeft) const {
     return (moduleSizeOneWay(topLeft, topRight) + moduleSizeOneWay(topLeft, bottomLeft)) / 2.0f;
 }
 
-float TDetector::moduleSizeOneWay(const IResultPoint& pattern, const IResultPoint& otherPattern) const {
+float TDetector::moduleSizeOneWay(const TResultPoint& pattern, const TResultPoint& otherPattern) const {
     const float moduleSizeEst1 =
         runLengthBothWays(floorToInt(pattern.x()), floorToInt(pattern.y()), floorToInt(otherPattern.x()),
                           floorToInt(otherPattern.y()));
@@ -239,13 +239,13 @@ float TDetector::runLength(int32_t fromX, int32_t fromY, int32_t toX, int32_t to
     return kMissing;
 }
 
-std::shared_ptr<TAlignmentPattern> TDetector::findAlignmentNear(float expectedSize, int32_t guessX,
-                                                                int32_t guessY, float reach) const {
+std::optional<TAlignmentPattern> TDetector::findAlignmentNear(float expectedSize, int32_t guessX,
+                                                              int32_t guessY, float reach) const {
     const int32_t allowance = floorToInt(reach * expectedSize);
     const int32_t left = std::max(0, guessX - allowance);
     const int32_t right = std::min(FImage.width() - 1, guessX + allowance);
     if (static_cast<float>(right - left) < expectedSize * 3.0f) {
-        return nullptr;
+        return std::nullopt;
     }
     const int32_t top = std::max(0, guessY - allowance);
     const int32_t bottom = std::min(FImage.height() - 1, guessY + allowance);

@@ -43,25 +43,25 @@ public:
 
     // The mean module size measured along the top and the left side; NaN when
     // no run could be measured.
-    float estimateModuleSize(const IResultPoint& topLeft, const IResultPoint& topRight,
-                             const IResultPoint& bottomLeft) const;
+    float estimateModuleSize(const TResultPoint& topLeft, const TResultPoint& topRight,
+                             const TResultPoint& bottomLeft) const;
     std::unique_ptr<TDetectorResult> detectFromPatterns(const TFinderPatternInfo& info) const;
 
     // Modules across the symbol from the finder centre distances, adjusted to
     // the nearest 4n + 1 (a result of 4n + 3 is left as it is and matches no version).
-    static int32_t dimensionFromPatterns(const IResultPoint& topLeft, const IResultPoint& topRight,
-                                         const IResultPoint& bottomLeft, float moduleSize);
+    static int32_t dimensionFromPatterns(const TResultPoint& topLeft, const TResultPoint& topRight,
+                                         const TResultPoint& bottomLeft, float moduleSize);
     // The transform from grid coordinates to image coordinates.
-    static TPerspectiveTransform gridTransform(const IResultPoint& topLeft, const IResultPoint& topRight,
-                                               const IResultPoint& bottomLeft,
-                                               const IResultPoint* alignmentPattern, int32_t dimension);
+    static TPerspectiveTransform gridTransform(const TResultPoint& topLeft, const TResultPoint& topRight,
+                                               const TResultPoint& bottomLeft,
+                                               const TResultPoint* alignmentPattern, int32_t dimension);
 
 private:
-    float moduleSizeOneWay(const IResultPoint& pattern, const IResultPoint& otherPattern) const;
+    float moduleSizeOneWay(const TResultPoint& pattern, const TResultPoint& otherPattern) const;
     float runLength(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const;
     float runLengthBothWays(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const;
-    std::shared_ptr<TAlignmentPattern> findAlignmentNear(float expectedSize, int32_t guessX, int32_t guessY,
-                                                         float reach) const;
+    std::optional<TAlignmentPattern> findAlignmentNear(float expectedSize, int32_t guessX, int32_t guessY,
+                                                       float reach) const;
 
     const TBitMatrix& FImage;
     TResultPointCallback FResultPointCallback;

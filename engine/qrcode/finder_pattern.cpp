@@ -1,6 +1,7 @@
 // Finder pattern candidates: the same-pattern test, merging, ordering.
 #include "engine/qrcode/finder_pattern.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,31 +15,38 @@ bool TFinderPattern::closeTo(float moduleSize, float i, float j) const {
     return false;
 }
 
-std::shared_ptr<TFinderPattern> TFinderPattern::mergedWith(float i, float j, float newModuleSize) const {
+TFinderPattern TFinderPattern::mergedWith(float i, float j, float newModuleSize) const {
     const int32_t combinedCount = Fcount + 1;
     const auto n = static_cast<float>(Fcount);
     const auto n1 = static_cast<float>(combinedCount);
     const float combinedX = (n * x() + j) / n1;
     const float combinedY = (n * y() + i) / n1;
     const float combinedModuleSize = (n * FestimatedModuleSize + newModuleSize) / n1;
-    return std::make_shared<TFinderPattern>(combinedX, combinedY, combinedModuleSize, combinedCount);
+    return TFinderPattern(combinedX, combinedY, combinedModuleSize, combinedCount);
 }
 
 void TFinderPatternHelpers::orderBestPatterns(TFinderPatterns& patterns) {
-    TResultPoints points(patterns.begin(), patterns.end());
-    TResultPointHelpers::orderBestPatterns(points);
-    for (size_t k = 0; k < patterns.size(); ++k) {
-        patterns[k] = std::static_pointer_cast<TFinderPattern>(points[k]);
+    if (patterns.size() != 3) {
+        throw std::invalid_argument("orderBestPatterns needs exactly three points.");
     }
+    const std::array<size_t, 3> order =
+        TResultPointHelpers::bestPatternOrder(patterns[0].point(), patterns[1].point(), patterns[2].point());
+    patterns = {patterns[order[0]], patterns[order[1]], patterns[order[2]]};
 }
 
-TFinderPatternInfo::TFinderPatternInfo(const TFinderPatterns& patternCenters) {
+namespace {
+
+const TFinderPatterns& checkedTriple(const TFinderPatterns& patternCenters) {
     if (patternCenters.size() != 3) {
         throw std::invalid_argument("Wrong arguments");
     }
-    FbottomLeft = patternCenters[0];
-    FtopLeft = patternCenters[1];
-    FtopRight = patternCenters[2];
+    return patternCenters;
 }
+
+} // namespace
+
+TFinderPatternInfo::TFinderPatternInfo(const TFinderPatterns& patternCenters)
+    : FbottomLeft(checkedTriple(patternCenters)[0]), FtopLeft(patternCenters[1]),
+      FtopRight(patternCenters[2]) {}
 
 } // namespace pavonis::qrcode

@@ -1,25 +1,27 @@
 // TFinderPattern: a candidate centre of a QR finder pattern, and the ordered
 // triple of centres a search returns (TFinderPatternInfo).
 //
-// A finder pattern is a result point (shared by std::shared_ptr) with a count
-// of how many scan rows have confirmed it and an estimated module size in
-// pixels, averaged over those sightings. Patterns never change: merging a new
-// sighting gives a new pattern.
+// A finder pattern is a value: a point with a count of how many scan rows have
+// confirmed it and an estimated module size in pixels, averaged over those
+// sightings. Merging a new sighting gives a new pattern.
 #pragma once
 
 #include "engine/common/result_point.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace pavonis::qrcode {
 
-class TFinderPattern final : public TResultPoint {
+class TFinderPattern {
 public:
     TFinderPattern(float posX, float posY, float estimatedModuleSize, int32_t count = 1)
-        : TResultPoint(posX, posY), Fcount(count), FestimatedModuleSize(estimatedModuleSize) {}
+        : Fpoint(posX, posY), Fcount(count), FestimatedModuleSize(estimatedModuleSize) {}
+
+    const TResultPoint& point() const { return Fpoint; }
+    float x() const { return Fpoint.x(); }
+    float y() const { return Fpoint.y(); }
 
     int32_t count() const { return Fcount; }
     void setCount(int32_t value) { Fcount = value; }
@@ -31,21 +33,18 @@ public:
     bool closeTo(float moduleSize, float i, float j) const;
     // A new pattern averaging this one (weighted by its count) with a sighting
     // at row i, column j; its count is one more.
-    std::shared_ptr<TFinderPattern> mergedWith(float i, float j, float newModuleSize) const;
+    TFinderPattern mergedWith(float i, float j, float newModuleSize) const;
 
 private:
+    TResultPoint Fpoint;
     int32_t Fcount;
     float FestimatedModuleSize;
 };
 
-using TFinderPatterns = std::vector<std::shared_ptr<TFinderPattern>>;
+using TFinderPatterns = std::vector<TFinderPattern>;
 
 class TFinderPatternHelpers {
 public:
-    static std::shared_ptr<TFinderPattern> CreateFinderPattern(float posX, float posY,
-                                                               float estimatedModuleSize, int32_t count = 1) {
-        return std::make_shared<TFinderPattern>(posX, posY, estimatedModuleSize, count);
-    }
     // Reorders exactly three patterns in place to bottom-left, top-left,
     // top-right: top-left is the corner opposite the longest side, and the
     // other two are ordered so that the turn from top-right to bottom-left
@@ -59,14 +58,14 @@ public:
     // patternCenters: bottom-left, top-left, top-right (exactly three).
     explicit TFinderPatternInfo(const TFinderPatterns& patternCenters);
 
-    const std::shared_ptr<TFinderPattern>& bottomLeft() const { return FbottomLeft; }
-    const std::shared_ptr<TFinderPattern>& topLeft() const { return FtopLeft; }
-    const std::shared_ptr<TFinderPattern>& topRight() const { return FtopRight; }
+    const TFinderPattern& bottomLeft() const { return FbottomLeft; }
+    const TFinderPattern& topLeft() const { return FtopLeft; }
+    const TFinderPattern& topRight() const { return FtopRight; }
 
 private:
-    std::shared_ptr<TFinderPattern> FbottomLeft;
-    std::shared_ptr<TFinderPattern> FtopLeft;
-    std::shared_ptr<TFinderPattern> FtopRight;
+    TFinderPattern FbottomLeft;
+    TFinderPattern FtopLeft;
+    TFinderPattern FtopRight;
 };
 
 } // namespace pavonis::qrcode

@@ -37,7 +37,7 @@ struct TCenterComparator {
 template <class Comparator>
 void sortWith(TFinderPatterns& list, const Comparator& comparator) {
     std::sort(list.begin(), list.end(),
-              [&](const auto& left, const auto& right) { return comparator.Compare(*left, *right) < 0; });
+              [&](const auto& left, const auto& right) { return comparator.Compare(left, right) < 0; });
 }
 
 int32_t floorToInt(float value) {
@@ -354,16 +354,15 @@ bool TFinderPatternFinder::examineCandidate(const TStateCount& counts, int32_t i
 
     const float estimatedModuleSize = static_cast<float>(stateCountTotal) / 7.0f;
     for (auto& center : FPossibleCenters) {
-        if (center->closeTo(estimatedModuleSize, *centerI, centerJ)) {
-            center = center->mergedWith(*centerI, centerJ, estimatedModuleSize);
+        if (center.closeTo(estimatedModuleSize, *centerI, centerJ)) {
+            center = center.mergedWith(*centerI, centerJ, estimatedModuleSize);
             return true;
         }
     }
-    auto point = TFinderPatternHelpers::CreateFinderPattern(centerJ, *centerI, estimatedModuleSize);
-    FPossibleCenters.push_back(point);
+    FPossibleCenters.emplace_back(centerJ, *centerI, estimatedModuleSize);
     FCentersFull = FPossibleCenters.size() >= MAX_POSSIBLE_CENTERS;
     if (FresultPointCallback) {
-        FresultPointCallback(point);
+        FresultPointCallback(FPossibleCenters.back().point());
     }
     return true;
 }
@@ -374,17 +373,17 @@ int32_t TFinderPatternFinder::estimateRowSkip() {
     }
     const TFinderPattern* firstConfirmedCenter = nullptr;
     for (const auto& center : FPossibleCenters) {
-        if (center->count() >= 2) {
+        if (center.count() >= 2) {
             if (firstConfirmedCenter == nullptr) {
-                firstConfirmedCenter = center.get();
+                firstConfirmedCenter = &center;
             } else {
                 // Two confirmed centres lie on one side of the symbol. The third
                 // one is at least half the difference of their |dx| and |dy|
                 // further down (the worst case being a top-left found last), so
                 // the rows in between cannot hold a new pattern.
                 FhasSkipped = true;
-                const float difference = std::fabs(firstConfirmedCenter->x() - center->x()) -
-                                         std::fabs(firstConfirmedCenter->y() - center->y());
+                const float difference = std::fabs(firstConfirmedCenter->x() - center.x()) -
+                                         std::fabs(firstConfirmedCenter->y() - center.y());
                 return floorToInt(difference) / 2;
             }
         }
@@ -396,9 +395,9 @@ bool TFinderPatternFinder::confirmedCentersAgree() const {
     int32_t confirmedCount = 0;
     float totalModuleSize = 0.0f;
     for (const auto& pattern : FPossibleCenters) {
-        if (pattern->count() >= 2) {
+        if (pattern.count() >= 2) {
             ++confirmedCount;
-            totalModuleSize += pattern->estimatedModuleSize();
+            totalModuleSize += pattern.estimatedModuleSize();
         }
     }
     if (confirmedCount < 3) {
@@ -408,7 +407,7 @@ bool TFinderPatternFinder::confirmedCentersAgree() const {
     const float average = totalModuleSize / static_cast<float>(FPossibleCenters.size());
     float totalDeviation = 0.0f;
     for (const auto& pattern : FPossibleCenters) {
-        totalDeviation += std::fabs(pattern->estimatedModuleSize() - average);
+        totalDeviation += std::fabs(pattern.estimatedModuleSize() - average);
     }
     return totalDeviation <= 0.05f * totalModuleSize;
 }
@@ -422,7 +421,7 @@ std::optional<TFinderPatterns> TFinderPatternFinder::pickBestPatterns() {
         double totalModuleSize = 0.0;
         double square = 0.0;
         for (const auto& center : FPossibleCenters) {
-            const double size = center->estimatedModuleSize();
+            const double size = center.estimatedModuleSize();
             totalModuleSize += size;
             square += size * size;
         }
@@ -432,7 +431,7 @@ std::optional<TFinderPatterns> TFinderPatternFinder::pickBestPatterns() {
         sortWith(FPossibleCenters, TFurthestFromAverageComparator{static_cast<float>(average)});
         const double limit = std::max(0.2 * average, stdDev);
         for (size_t i = 0; i < FPossibleCenters.size() && FPossibleCenters.size() > 3;) {
-            if (std::fabs(FPossibleCenters[i]->estimatedModuleSize() - average) > limit) {
+            if (std::fabs(FPossibleCenters[i].estimatedModuleSize() - average) > limit) {
                 FPossibleCenters.erase(FPossibleCenters.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
                 ++i;
@@ -442,7 +441,7 @@ std::optional<TFinderPatterns> TFinderPatternFinder::pickBestPatterns() {
     if (FPossibleCenters.size() > 3) {
         float totalModuleSize = 0.0f;
         for (const auto& center : FPossibleCenters) {
-            totalModuleSize += center->estimatedModuleSize();
+            totalModuleSize += center.estimatedModuleSize();
         }
         const float average = totalModuleSize / static_cast<float>(FPossibleCenters.size());
         sortWith(FPossibleCenters, TCenterComparator{average});

@@ -8,6 +8,7 @@
 #include "engine/linear/ean13_reader.h"
 #include "engine/linear/ean8_reader.h"
 #include "engine/linear/itf_reader.h"
+#include "engine/linear/upc_ean_start_guards.h"
 #include "engine/linear/upca_reader.h"
 #include "engine/linear/upce_reader.h"
 #include "engine/qrcode/qr_code_reader.h"
@@ -92,6 +93,13 @@ void TMultiFormatReader::setHints(const TDecodeHints* value) {
         if (auto reader = createReader(format, value)) {
             list.push_back(std::move(reader));
             FFormats.push_back(format);
+        }
+    }
+    // The EAN/UPC readers search each row's start guard once between them.
+    const auto startGuards = std::make_shared<TUPCEANStartGuards>();
+    for (const auto& reader : list) {
+        if (auto* upcEan = dynamic_cast<TUPCEANReader*>(reader.get())) {
+            upcEan->shareStartGuards(startGuards);
         }
     }
     readers = std::move(list);

@@ -58,9 +58,7 @@ void scalePoints(TReadResult& result, int32_t scale) {
     const auto s = static_cast<float>(scale);
     const float offset = (s - 1.0f) / 2.0f;
     for (auto& point : result.resultPoints()) {
-        if (point) {
-            point = TResultPointHelpers::CreateResultPoint(point->x() * s + offset, point->y() * s + offset);
-        }
+        point = TResultPoint(point.x() * s + offset, point.y() * s + offset);
     }
 }
 
@@ -223,10 +221,8 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
         }
         if (result) {
             for (auto& point : result->resultPoints()) {
-                if (point) {
-                    const float y = point->y() + slope * (point->x() - static_cast<float>(width / 2));
-                    point = TResultPointHelpers::CreateResultPoint(point->x(), y);
-                }
+                const float y = point.y() + slope * (point.x() - static_cast<float>(width / 2));
+                point = TResultPoint(point.x(), y);
             }
             scalePoints(*result, 2);
             break;

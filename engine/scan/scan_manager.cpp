@@ -2,6 +2,7 @@
 #include "engine/scan/scan_manager.h"
 
 #include "engine/common/binary_bitmap.h"
+#include "engine/common/grey_view_luminance_source.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/rgb_luminance_source.h"
 
@@ -31,6 +32,8 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
     FWork = std::make_unique<TScanWork>();
 }
 
+TScanManager::~TScanManager() = default;
+
 void TScanManager::setAttempts(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const auto attempts = fallbackAttempts();
@@ -47,27 +50,59 @@ void TScanManager::setAttempts(const std::vector<std::string>& names) {
     }
 }
 
+namespace {
+
+// Hands the grey array of a frame's source back to the scanner when the scan
+// ends, also on an exception.
+class TGreyLoan {
+public:
+    TGreyLoan(TGreyViewLuminanceSource& source, std::vector<uint8_t>& home) : FSource(source), FHome(home) {}
+    TGreyLoan(const TGreyLoan&) = delete;
+    TGreyLoan& operator=(const TGreyLoan&) = delete;
+    ~TGreyLoan() { FHome = FSource.release(); }
+
+private:
+    TGreyViewLuminanceSource& FSource;
+    std::vector<uint8_t>& FHome;
+};
+
+} // namespace
+
 std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
+    const int32_t width = pBitmapForScan.Width();
+    const int32_t height = pBitmapForScan.Height();
+    FGrey.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    TRGBLuminanceSource::ConvertBitmap(pBitmapForScan, width, height, FGrey.data());
+    TGreyViewLuminanceSource source(std::move(FGrey), width, height);
+    const TGreyLoan loan(source, FGrey);
+    return scanGrey(source);
+}
+
+std::unique_ptr<TReadResult> TScanManager::Scan(const TGreyView& greyFrame) {
+    // The kept array is lent as the copy the cascade's attempts read when the
+    // first pass finds nothing (they need contiguous rows).
+    TGreyViewLuminanceSource source(greyFrame, std::move(FGrey));
+    const TGreyLoan loan(source, FGrey);
+    return scanGrey(source);
+}
+
+std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source) {
     FLastAttempt.clear();
-    // Declared in creation order, so they are destroyed in reverse: binary
-    // bitmap, binarizer, inverted source, grey source (also on an exception).
-    const std::unique_ptr<TRGBLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
-        pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-    auto result = firstPass(*source);
+    auto result = firstPass(source);
     if (result) {
         FLastAttempt = "first-pass";
         if (FTrace != nullptr) {
-            traceFirstPass(*source, *FTrace);
+            traceFirstPass(source, *FTrace);
         }
         return result;
     }
     if (FTrace != nullptr) {
-        traceFirstPass(*source, *FTrace);
+        traceFirstPass(source, *FTrace);
     }
-    if (FFirstPassOnly || source->Width() < 1 || source->Height() < 1) {
+    if (FFirstPassOnly || source.Width() < 1 || source.Height() < 1) {
         return nullptr;
     }
-    TScanFrame frame{*source, *FMultiFormatReader, FHints.get(), *FWork, FTrace};
+    TScanFrame frame{source, *FMultiFormatReader, FHints.get(), *FWork, FTrace};
     for (const TScanAttempt& attempt : FAttempts) {
         if (FTrace != nullptr) {
             FTrace->attempt = attempt.name;
@@ -80,10 +115,14 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     return nullptr;
 }
 
-std::unique_ptr<TReadResult> TScanManager::firstPass(TRGBLuminanceSource& source) {
+std::unique_ptr<TReadResult> TScanManager::firstPass(TLuminanceSource& source) {
+    if (FBinarizer) {
+        FBinarizer->setSource(&source);
+    } else {
+        FBinarizer = std::make_unique<THybridBinarizer>(&source);
+    }
     {
-        THybridBinarizer binarizer(&source);
-        TBinaryBitmap image(&binarizer);
+        TBinaryBitmap image(FBinarizer.get());
         if (auto result = FMultiFormatReader->decode(image)) {
             return result;
         }

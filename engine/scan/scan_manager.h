@@ -1,7 +1,8 @@
 // TScanManager: the entry into the recognition engine.
 //
-// Scan turns a 24-bit frame into grey (TRGBLuminanceSource), binarizes it
-// (THybridBinarizer) and asks one TMultiFormatReader for a result; with
+// Scan turns a 24-bit frame into grey (TRGBLuminanceSource's weights), or
+// takes a grey view as it is, binarizes it (THybridBinarizer) and asks one
+// TMultiFormatReader for a result; with
 // ENABLE_INVERSION in the hints it tries the inverted image when the first
 // pass found nothing. Only when that first pass finds nothing does it run the
 // fallback cascade (engine/scan/scan_attempt.h), unless setFirstPassOnly.
@@ -18,13 +19,18 @@
 // moveLastFinderToFront changes that order for later scans; the window uses
 // it to try the symbology it found last first on the next frame.
 //
-// The scan manager owns its hint table. One scan manager serves one thread at
-// a time; separate scan managers never share anything.
+// The scan manager owns its hint table and its working buffers (the grey
+// image, the binarizer's block thresholds, black matrix and rows, the readers'
+// rows): they are kept from frame to frame and reused while the frame size
+// stays the same, so a frame without a symbol allocates nothing in steady
+// state. One scan manager serves one thread at a time; separate scan managers
+// never share anything.
 #pragma once
 
 #include "engine/common/barcode_format.h"
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
+#include "engine/common/grey_view.h"
 #include "engine/common/read_result.h"
 #include "engine/common/result_point.h"
 #include "engine/common/rgb_luminance_source.h"
@@ -37,6 +43,9 @@
 
 namespace pavonis {
 
+class TBaseLuminanceSource;
+class THybridBinarizer;
+
 class TScanManager {
 public:
     // `format` (NONE for none) goes to the front of the POSSIBLE_FORMATS list
@@ -46,10 +55,17 @@ public:
     explicit TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints = nullptr);
     TScanManager(const TScanManager&) = delete;
     TScanManager& operator=(const TScanManager&) = delete;
+    ~TScanManager();
 
     // The symbol in the frame, or nullptr. The frame is not changed.
     // Exceptions from the engine pass through after clean-up.
     std::unique_ptr<TReadResult> Scan(const TBitmap& pBitmapForScan);
+    // The same for a grey frame, read in place (no copy) for the length of
+    // the call: the result is the one Scan gives for a 24-bit frame whose
+    // grey conversion yields these bytes. std::invalid_argument "Grey view
+    // must have a stride of at least its width and pixel data." for a view
+    // with stride < width or without data.
+    std::unique_ptr<TReadResult> Scan(const TGreyView& greyFrame);
 
     // Later scans try the reader that found the last scan's result first
     // (nothing when the last scan found nothing).
@@ -76,8 +92,10 @@ public:
     const TMultiFormatReader& MultiFormatReader() const { return *FMultiFormatReader; }
 
 private:
+    // The first pass, then the cascade, on the frame's grey image.
+    std::unique_ptr<TReadResult> scanGrey(TBaseLuminanceSource& source);
     // The hybrid binarizer's pass, and with ENABLE_INVERSION the inverted one.
-    std::unique_ptr<TReadResult> firstPass(TRGBLuminanceSource& source);
+    std::unique_ptr<TReadResult> firstPass(TLuminanceSource& source);
 
     bool FEnableInversion = false;
     std::unique_ptr<TDecodeHints> FHints;
@@ -88,6 +106,10 @@ private:
     std::unique_ptr<TScanWork> FWork;
     std::string FLastAttempt;
     TScanTrace* FTrace = nullptr;
+    // Kept from frame to frame: the grey image of a 24-bit frame, and the
+    // first pass's binarizer (made on the first frame).
+    std::vector<uint8_t> FGrey;
+    std::unique_ptr<THybridBinarizer> FBinarizer;
 };
 
 } // namespace pavonis

@@ -151,11 +151,8 @@ void scalePoints(TReadResult& result, float scale, float offsetX, float offsetY)
     if (scale == 1.0f && offsetX == 0 && offsetY == 0) {
         return;
     }
-    for (const std::shared_ptr<IResultPoint>& point : result.resultPoints()) {
-        if (point) {
-            point->setX(point->x() * scale + offsetX);
-            point->setY(point->y() * scale + offsetY);
-        }
+    for (TResultPoint& point : result.resultPoints()) {
+        point = TResultPoint(point.x() * scale + offsetX, point.y() * scale + offsetY);
     }
 }
 
@@ -215,7 +212,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
                 }
                 TResultPoints points;
                 for (const datamatrix::TFramePoint& corner : candidate.Corners) {
-                    points.push_back(TResultPointHelpers::CreateResultPoint(corner.X, corner.Y));
+                    points.push_back(TResultPoint(corner.X, corner.Y));
                 }
                 auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
                                                             TBarcodeFormat::DATA_MATRIX);

@@ -141,8 +141,8 @@ TEST(CApi, EveryFormatGivesWhatTheEngineGives) {
         ASSERT_EQ(pointCount, reference->resultPoints().size());
         EXPECT_GE(pointCount, 2u);
         for (size_t i = 0; i < pointCount; ++i) {
-            EXPECT_EQ(points[i].x, reference->resultPoints()[i]->x());
-            EXPECT_EQ(points[i].y, reference->resultPoints()[i]->y());
+            EXPECT_EQ(points[i].x, reference->resultPoints()[i].x());
+            EXPECT_EQ(points[i].y, reference->resultPoints()[i].y());
         }
 
         size_t metadataCount = 0;

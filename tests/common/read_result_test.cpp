@@ -26,7 +26,7 @@ std::string argumentErrorOf(Call&& call) {
 TResultPoints pointsAt(std::initializer_list<float> xs) {
     TResultPoints points;
     for (const float x : xs) {
-        points.push_back(TResultPointHelpers::CreateResultPoint(x, 0.0f));
+        points.push_back(TResultPoint(x, 0.0f));
     }
     return points;
 }
@@ -91,7 +91,7 @@ TEST(ReadResult, AddResultPoints) {
         result.addResultPoints(testCase.added);
         std::vector<float> xs;
         for (const auto& point : result.resultPoints()) {
-            xs.push_back(point->x());
+            xs.push_back(point.x());
         }
         EXPECT_EQ(xs, testCase.expected);
     }
@@ -165,7 +165,7 @@ TEST(DecodeHints, KeepsOneValueOfItsKindPerKey) {
               std::make_shared<TResultPointEventObject>(nullptr));
     EXPECT_EQ(TDecodeHints::resultPointCallback(&hints), nullptr);
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
-              std::make_shared<TResultPointEventObject>([](const std::shared_ptr<IResultPoint>&) {}));
+              std::make_shared<TResultPointEventObject>([](const TResultPoint&) {}));
     EXPECT_NE(TDecodeHints::resultPointCallback(&hints), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // and the ordering of three patterns.
 #include "engine/common/result_point.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -11,7 +12,7 @@
 namespace pavonis {
 namespace {
 
-TEST(ResultPoint, ToStringFormatsOnceAndKeepsTheText) {
+TEST(ResultPoint, ToStringFormatsTheCoordinates) {
     struct TCase {
         float x;
         float y;
@@ -29,9 +30,9 @@ TEST(ResultPoint, ToStringFormatsOnceAndKeepsTheText) {
     }
     TResultPoint point(1.5f, -2.0f);
     EXPECT_EQ(point.ToString(), u"(1.5),(-2)");
-    point.setX(3.0f);
+    point = TResultPoint(3.0f, point.y());
     EXPECT_EQ(point.x(), 3.0f);
-    EXPECT_EQ(point.ToString(), u"(1.5),(-2)"); // the first text stays
+    EXPECT_EQ(point.ToString(), u"(3),(-2)"); // a value: the text follows the coordinates
 }
 
 TEST(ResultPoint, EqualityAndHash) {
@@ -49,11 +50,9 @@ TEST(ResultPoint, EqualityAndHash) {
         {{nan, 0.0f}, {nan, 0.0f}, false, true},    // NaN equals nothing
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(testCase.a.Equals(&testCase.b), testCase.equal);
+        EXPECT_EQ(testCase.a == testCase.b, testCase.equal);
         EXPECT_EQ(testCase.a.GetHashCode() == testCase.b.GetHashCode(), testCase.sameHash);
     }
-    const TResultPoint point(1.0f, 2.0f);
-    EXPECT_FALSE(point.Equals(nullptr));
 
     // 1.0f is 0x3F800000, stored little-endian as 00 00 80 3F; read back in
     // reversed byte order that is 0x0000803F = 32831.
@@ -63,23 +62,24 @@ TEST(ResultPoint, EqualityAndHash) {
     EXPECT_EQ(TResultPoint(-0.0f, 0.0f).GetHashCode(), 31 * 128);
 }
 
-TEST(ResultPoint, SettingAnEqualValueKeepsTheStoredBits) {
+TEST(ResultPoint, TheHashFollowsTheStoredBits) {
     TResultPoint point(0.0f, 0.0f);
     const int32_t hash = point.GetHashCode();
-    point.setX(-0.0f); // equal to +0: nothing changes, not even the bits
-    EXPECT_EQ(point.GetHashCode(), hash);
-    point.setX(1.0f);
+    point = TResultPoint(-0.0f, 0.0f); // equal to +0, other bits
+    EXPECT_EQ(point, TResultPoint(0.0f, 0.0f));
+    EXPECT_NE(point.GetHashCode(), hash);
+    point = TResultPoint(1.0f, 0.0f);
     EXPECT_EQ(point.GetHashCode(), 31 * 32831);
 }
 
 TEST(ResultPointHelpers, Distance) {
-    const auto a = TResultPointHelpers::CreateResultPoint(1.0f, 1.0f);
-    const auto b = TResultPointHelpers::CreateResultPoint(4.0f, 5.0f);
-    EXPECT_EQ(TResultPointHelpers::distance(*a, *b), 5.0f);
-    EXPECT_EQ(TResultPointHelpers::distance(*a, *a), 0.0f);
-    const auto origin = TResultPointHelpers::CreateResultPoint();
-    EXPECT_EQ(origin->x(), 0.0f);
-    EXPECT_EQ(origin->y(), 0.0f);
+    const TResultPoint a(1.0f, 1.0f);
+    const TResultPoint b(4.0f, 5.0f);
+    EXPECT_EQ(TResultPointHelpers::distance(a, b), 5.0f);
+    EXPECT_EQ(TResultPointHelpers::distance(a, a), 0.0f);
+    const TResultPoint origin;
+    EXPECT_EQ(origin.x(), 0.0f);
+    EXPECT_EQ(origin.y(), 0.0f);
 }
 
 TEST(ResultPointHelpers, OrderBestPatterns) {
@@ -104,29 +104,34 @@ TEST(ResultPointHelpers, OrderBestPatterns) {
         SCOPED_TRACE(testCase.name);
         TResultPoints points;
         for (const auto& p : testCase.in) {
-            points.push_back(TResultPointHelpers::CreateResultPoint(p.x, p.y));
+            points.push_back(TResultPoint(p.x, p.y));
         }
         TResultPointHelpers::orderBestPatterns(points);
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(points[i]->x(), testCase.out[i].x) << i;
-            EXPECT_EQ(points[i]->y(), testCase.out[i].y) << i;
+            EXPECT_EQ(points[i].x(), testCase.out[i].x) << i;
+            EXPECT_EQ(points[i].y(), testCase.out[i].y) << i;
         }
     }
     // All distances tie: step 2 wins, p0 is the corner B; z = 0 keeps A = p1, C = p2.
-    TResultPoints same{TResultPointHelpers::CreateResultPoint(), TResultPointHelpers::CreateResultPoint(),
-                       TResultPointHelpers::CreateResultPoint()};
-    const auto before = same;
+    const TResultPoint origin;
+    EXPECT_EQ(TResultPointHelpers::bestPatternOrder(origin, origin, origin),
+              (std::array<size_t, 3>{1, 0, 2}));
+    TResultPoints same{origin, origin, origin};
     TResultPointHelpers::orderBestPatterns(same);
-    EXPECT_EQ(same, (TResultPoints{before[1], before[0], before[2]}));
+    EXPECT_EQ(same, (TResultPoints{origin, origin, origin}));
+    // The two longest sides tie (p1-p2 and p0-p2): the earlier case wins, p0 is B;
+    // z = -20 then swaps A and C.
+    EXPECT_EQ(TResultPointHelpers::bestPatternOrder({0, 0}, {2, 0}, {1, 10}),
+              (std::array<size_t, 3>{2, 0, 1}));
 
-    TResultPoints two{TResultPointHelpers::CreateResultPoint(), TResultPointHelpers::CreateResultPoint()};
+    TResultPoints two{origin, origin};
     EXPECT_THROW(TResultPointHelpers::orderBestPatterns(two), std::invalid_argument);
 }
 
 TEST(ResultPointEventObject, KeepsTheCallback) {
     int calls = 0;
-    const TResultPointEventObject event([&](const std::shared_ptr<IResultPoint>&) { ++calls; });
-    event.Event()(TResultPointHelpers::CreateResultPoint());
+    const TResultPointEventObject event([&](const TResultPoint&) { ++calls; });
+    event.Event()(TResultPoint());
     EXPECT_EQ(calls, 1);
 }
 

@@ -89,8 +89,8 @@ TEST(DataMatrixReader, ReadsSymbolsInFramesWithCornerPoints) {
             const double dy = corners[i][1] - rows / 2;
             const double x = std::cos(angle) * dx - std::sin(angle) * dy + 200;
             const double y = std::sin(angle) * dx + std::cos(angle) * dy + 180;
-            EXPECT_NEAR(result->resultPoints()[i]->x(), x, 2 * c.moduleSize) << c.name << " point " << i;
-            EXPECT_NEAR(result->resultPoints()[i]->y(), y, 2 * c.moduleSize) << c.name << " point " << i;
+            EXPECT_NEAR(result->resultPoints()[i].x(), x, 2 * c.moduleSize) << c.name << " point " << i;
+            EXPECT_NEAR(result->resultPoints()[i].y(), y, 2 * c.moduleSize) << c.name << " point " << i;
         }
     }
 }

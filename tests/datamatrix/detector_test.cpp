@@ -7,8 +7,8 @@
 namespace pavonis::datamatrix {
 namespace {
 
-std::shared_ptr<IResultPoint> point(float x, float y) {
-    return TResultPointHelpers::CreateResultPoint(x, y);
+TResultPoint point(float x, float y) {
+    return TResultPoint(x, y);
 }
 
 TEST(DataMatrixDetector, CountsTransitionsAlongALine) {
@@ -33,11 +33,11 @@ TEST(DataMatrixDetector, CountsTransitionsAlongALine) {
 TEST(DataMatrixDetector, ValidPointsLieInsideTheImageBelowRowZero) {
     const TBitMatrix image(20, 10);
     const TDataMatrixDetector detector(image);
-    EXPECT_TRUE(detector.isValid(*point(0, 5)));
-    EXPECT_FALSE(detector.isValid(*point(5, 0)));
-    EXPECT_FALSE(detector.isValid(*point(20, 5)));
-    EXPECT_FALSE(detector.isValid(*point(5, 10)));
-    EXPECT_FALSE(detector.isValid(*point(-0.5f, 5)));
+    EXPECT_TRUE(detector.isValid(point(0, 5)));
+    EXPECT_FALSE(detector.isValid(point(5, 0)));
+    EXPECT_FALSE(detector.isValid(point(20, 5)));
+    EXPECT_FALSE(detector.isValid(point(5, 10)));
+    EXPECT_FALSE(detector.isValid(point(-0.5f, 5)));
 }
 
 TEST(DataMatrixDetector, FindsNothingWithoutAnIsolatedObject) {

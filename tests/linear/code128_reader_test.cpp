@@ -307,9 +307,8 @@ TEST(Code128Reader, PointsAreTheMiddlesOfStartCodeAndStopPatternAndAreReported) 
     std::vector<std::pair<float, float>> reported;
     TDecodeHints hints;
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
-              std::make_shared<TResultPointEventObject>([&](const std::shared_ptr<IResultPoint>& point) {
-                  reported.emplace_back(point->x(), point->y());
-              }));
+              std::make_shared<TResultPointEventObject>(
+                  [&](const TResultPoint& point) { reported.emplace_back(point.x(), point.y()); }));
     TCode128Reader reader;
     const auto result = reader.decodeRow(12, *row, &hints);
     ASSERT_NE(result, nullptr);
@@ -317,9 +316,9 @@ TEST(Code128Reader, PointsAreTheMiddlesOfStartCodeAndStopPatternAndAreReported) 
     const float left = static_cast<float>(quiet) + 5.5f * moduleWidth;
     const float right = static_cast<float>(quiet) + 44.0f * moduleWidth + 5.5f * moduleWidth;
     ASSERT_EQ(result->resultPoints().size(), 2u);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), left);
-    EXPECT_FLOAT_EQ(result->resultPoints()[1]->x(), right);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->y(), 12.0f);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), left);
+    EXPECT_FLOAT_EQ(result->resultPoints()[1].x(), right);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].y(), 12.0f);
     const std::vector<std::pair<float, float>> expected{{left, 12.0f}, {right, 12.0f}};
     EXPECT_EQ(reported, expected);
 }

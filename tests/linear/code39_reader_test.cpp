@@ -54,9 +54,9 @@ TEST(Code39Reader, DecodesEveryCharacterAtSeveralModuleWidths) {
             const float characterWidth = 12.0f * static_cast<float>(pixelsPerModule);
             const float symbolEnd =
                 20.0f + static_cast<float>(modules.size()) * static_cast<float>(pixelsPerModule);
-            EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), 20.0f + characterWidth / 2.0f);
-            EXPECT_FLOAT_EQ(result->resultPoints()[1]->x(), symbolEnd - characterWidth / 2.0f);
-            EXPECT_FLOAT_EQ(result->resultPoints()[1]->y(), 7.0f);
+            EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), 20.0f + characterWidth / 2.0f);
+            EXPECT_FLOAT_EQ(result->resultPoints()[1].x(), symbolEnd - characterWidth / 2.0f);
+            EXPECT_FLOAT_EQ(result->resultPoints()[1].y(), 7.0f);
         }
     }
 }
@@ -195,7 +195,7 @@ TEST(Code39Reader, StartSearchSlidesPastEarlierBars) {
         const auto result = reader.decodeRow(3, *row, nullptr);
         ASSERT_NE(result, nullptr) << prefix.size() << " prefix elements";
         EXPECT_EQ(result->text(), u"SLIDE");
-        EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), startOfSymbol + 12.0f);
+        EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), startOfSymbol + 12.0f);
     }
 }
 
@@ -259,14 +259,14 @@ TEST(Code39Reader, ScanManagerReadsAFrameUprightUpsideDownAndTurned) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), u"PAVONIS-39");
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::CODE_39);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), 40.0f + 18.0f);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->y(), 60.0f);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), 40.0f + 18.0f);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].y(), 60.0f);
 
     // Upside down: read on the mirrored row, points mapped back, no orientation.
     const auto upsideDown = scanner.Scan(test::turnClockwise(upright, 2));
     ASSERT_NE(upsideDown, nullptr);
     EXPECT_EQ(upsideDown->text(), u"PAVONIS-39");
-    EXPECT_FLOAT_EQ(upsideDown->resultPoints()[0]->x(), static_cast<float>(width) - 1.0f - 58.0f);
+    EXPECT_FLOAT_EQ(upsideDown->resultPoints()[0].x(), static_cast<float>(width) - 1.0f - 58.0f);
     EXPECT_EQ(upsideDown->ResultMetaData(), nullptr);
 
     // A quarter turn needs TRY_HARDER, which scans the image turned back.

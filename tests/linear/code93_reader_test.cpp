@@ -162,9 +162,8 @@ TEST(Code93Reader, PointsAreTheMiddlesOfStartAndStopAndAreReported) {
     std::vector<std::pair<float, float>> reported;
     TDecodeHints hints;
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
-              std::make_shared<TResultPointEventObject>([&](const std::shared_ptr<IResultPoint>& point) {
-                  reported.emplace_back(point->x(), point->y());
-              }));
+              std::make_shared<TResultPointEventObject>(
+                  [&](const TResultPoint& point) { reported.emplace_back(point.x(), point.y()); }));
     // A stray bar before the start character: the window slides past it.
     std::vector<bool> withStray{true, false, true, false, false};
     withStray.insert(withStray.end(), modules.begin(), modules.end());
@@ -176,8 +175,8 @@ TEST(Code93Reader, PointsAreTheMiddlesOfStartAndStopAndAreReported) {
     const float left = static_cast<float>((21 + 15 + 21 + 15 + 27) / 2);
     const float right = static_cast<float>(21 + 5 * 3 + 63 * 3 + 27 / 2);
     ASSERT_EQ(result->resultPoints().size(), 2u);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), left);
-    EXPECT_FLOAT_EQ(result->resultPoints()[1]->x(), right);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), left);
+    EXPECT_FLOAT_EQ(result->resultPoints()[1].x(), right);
     const std::vector<std::pair<float, float>> expected{{left, 3.0f}, {right, 3.0f}};
     EXPECT_EQ(reported, expected);
 }

@@ -152,16 +152,15 @@ TEST(ITFReader, PointsAreTheInnerEdgesOfTheGuardsAndAreReported) {
     std::vector<std::pair<float, float>> reported;
     TDecodeHints hints;
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
-              std::make_shared<TResultPointEventObject>([&](const std::shared_ptr<IResultPoint>& point) {
-                  reported.emplace_back(point->x(), point->y());
-              }));
+              std::make_shared<TResultPointEventObject>(
+                  [&](const TResultPoint& point) { reported.emplace_back(point.x(), point.y()); }));
     const auto result = decodeModules(modules, &hints, 2, 40);
     ASSERT_NE(result, nullptr);
     const float left = 40.0f + 4 * 2;
     const float right = 40.0f + 58 * 2;
     ASSERT_EQ(result->resultPoints().size(), 2u);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), left);
-    EXPECT_FLOAT_EQ(result->resultPoints()[1]->x(), right);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), left);
+    EXPECT_FLOAT_EQ(result->resultPoints()[1].x(), right);
     const std::vector<std::pair<float, float>> expected{{left, 5.0f}, {right, 5.0f}};
     EXPECT_EQ(reported, expected);
 }

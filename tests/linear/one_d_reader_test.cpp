@@ -40,13 +40,13 @@ public:
         const int32_t barStart = row.getNextSet(0);
         const int32_t barEnd = row.getNextUnset(barStart);
         const auto y = static_cast<float>(rowNumber);
-        auto result = std::make_unique<TReadResult>(
-            u"found", std::vector<uint8_t>{},
-            TResultPoints{TResultPointHelpers::CreateResultPoint(static_cast<float>(barStart), y),
-                          TResultPointHelpers::CreateResultPoint(static_cast<float>(barEnd), y)},
-            // A format with strong checks: its reads need no second line
-            // (row_agreement_test.cpp covers the ones that do).
-            TBarcodeFormat::CODE_128);
+        auto result =
+            std::make_unique<TReadResult>(u"found", std::vector<uint8_t>{},
+                                          TResultPoints{TResultPoint(static_cast<float>(barStart), y),
+                                                        TResultPoint(static_cast<float>(barEnd), y)},
+                                          // A format with strong checks: its reads need no second line
+                                          // (row_agreement_test.cpp covers the ones that do).
+                                          TBarcodeFormat::CODE_128);
         if (reportOrientation) {
             result->putMetadata(TResultMetadataType::ORIENTATION,
                                 TResultMetaData::CreateIntegerMetadata(*reportOrientation));
@@ -138,8 +138,7 @@ TEST(OneDReader, MirroredAttemptMapsPointsBackAndHidesTheCallback) {
 
     TDecodeHints hints;
     int32_t reported = 0;
-    auto callback =
-        std::make_shared<TResultPointEventObject>([&](const std::shared_ptr<IResultPoint>&) { ++reported; });
+    auto callback = std::make_shared<TResultPointEventObject>([&](const TResultPoint&) { ++reported; });
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK, callback);
 
     const auto result = reader.decode(*image.image, &hints);
@@ -149,9 +148,9 @@ TEST(OneDReader, MirroredAttemptMapsPointsBackAndHidesTheCallback) {
     ASSERT_EQ(reader.calls.size(), 2u);
     EXPECT_TRUE(reader.calls[0].hadCallback);
     EXPECT_FALSE(reader.calls[1].hadCallback);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->x(), 94.0f);
-    EXPECT_FLOAT_EQ(result->resultPoints()[1]->x(), 84.0f);
-    EXPECT_FLOAT_EQ(result->resultPoints()[0]->y(), 20.0f);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].x(), 94.0f);
+    EXPECT_FLOAT_EQ(result->resultPoints()[1].x(), 84.0f);
+    EXPECT_FLOAT_EQ(result->resultPoints()[0].y(), 20.0f);
     EXPECT_EQ(result->ResultMetaData(), nullptr);
     // The caller's table holds the same callback object afterwards.
     const auto* kept =
@@ -212,10 +211,10 @@ TEST(OneDReader, RotatedRetryUnderTryHarder) {
         const auto& points = result->resultPoints();
         ASSERT_EQ(points.size(), 2u);
         for (const auto& point : points) {
-            EXPECT_FLOAT_EQ(point->x(), 59.0f);
+            EXPECT_FLOAT_EQ(point.x(), 59.0f);
         }
-        EXPECT_LT(points[0]->y(), points[1]->y());
-        EXPECT_FLOAT_EQ(points[1]->y() - points[0]->y(), 10.0f); // one square
+        EXPECT_LT(points[0].y(), points[1].y());
+        EXPECT_FLOAT_EQ(points[1].y() - points[0].y(), 10.0f); // one square
     }
 }
 

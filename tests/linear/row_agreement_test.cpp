@@ -14,9 +14,7 @@ using F = TBarcodeFormat;
 
 TReadResult readOf(F format, std::u16string text, float left = 100.0f, float right = 260.0f) {
     return TReadResult(std::move(text), {},
-                       TResultPoints{TResultPointHelpers::CreateResultPoint(left, 50.0f),
-                                     TResultPointHelpers::CreateResultPoint(right, 50.0f)},
-                       format);
+                       TResultPoints{TResultPoint(left, 50.0f), TResultPoint(right, 50.0f)}, format);
 }
 
 TEST(RowAgreement, WeaklyCheckedFormatsNeedASecondLine) {

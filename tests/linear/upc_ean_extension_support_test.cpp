@@ -78,14 +78,14 @@ TEST(UPCEANExtensionSupport, ReadsRenderedAddOnsWithTheirMetadata) {
         EXPECT_EQ(metadataText(*result, TResultMetadataType::POSSIBLE_COUNTRY), u"DE");
         // Main symbol's two points, then the add-on's: middle of its guard and end of its digits.
         ASSERT_EQ(result->resultPoints().size(), 4u) << data;
-        const float mainRight = result->resultPoints()[1]->x();
-        const float addOnLeft = result->resultPoints()[2]->x();
-        const float addOnRight = result->resultPoints()[3]->x();
+        const float mainRight = result->resultPoints()[1].x();
+        const float addOnLeft = result->resultPoints()[2].x();
+        const float addOnRight = result->resultPoints()[3].x();
         EXPECT_LT(mainRight, addOnLeft);
         // 2 px per module: the guard is 4 modules, each digit 7, each separator 2.
         const int32_t addOnModules = std::strlen(c.addOn) == 2 ? 4 + 7 + 2 + 7 : 4 + 5 * 7 + 4 * 2;
         EXPECT_FLOAT_EQ(addOnRight - addOnLeft, static_cast<float>(2 * addOnModules - 4)) << data;
-        EXPECT_EQ(result->resultPoints()[3]->y(), 7.0f);
+        EXPECT_EQ(result->resultPoints()[3].y(), 7.0f);
     }
 }
 

@@ -165,9 +165,9 @@ TEST(UPCEANGuards, QuietZoneBesideStartAndEndGuard) {
             EXPECT_EQ(result->text(), u"4006381333931");
             // Points: the middles of the two guards, on the scanned row.
             ASSERT_EQ(result->resultPoints().size(), 2u);
-            EXPECT_EQ(result->resultPoints()[0]->x(), static_cast<float>(c.left + 3));
-            EXPECT_EQ(result->resultPoints()[1]->x(), static_cast<float>(c.left + 190 - 3));
-            EXPECT_EQ(result->resultPoints()[1]->y(), 3.0f);
+            EXPECT_EQ(result->resultPoints()[0].x(), static_cast<float>(c.left + 3));
+            EXPECT_EQ(result->resultPoints()[1].x(), static_cast<float>(c.left + 190 - 3));
+            EXPECT_EQ(result->resultPoints()[1].y(), 3.0f);
         }
     }
 }
@@ -238,7 +238,7 @@ TEST(UPCEANReader, ReportsEndOfDigitsAndEndGuardToThePointCallback) {
     TDecodeHints hints;
     hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
               std::make_shared<TResultPointEventObject>(
-                  [&xs](const std::shared_ptr<IResultPoint>& point) { xs.push_back(point->x()); }));
+                  [&xs](const TResultPoint& point) { xs.push_back(point.x()); }));
     TEAN13Reader reader;
     auto row = makeRow(renderedBars(BARCODE_EANX_CHK, "4006381333931"), 20, 20);
     ASSERT_NE(reader.decodeRow(0, *row, &hints), nullptr);

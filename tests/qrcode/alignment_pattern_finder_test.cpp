@@ -39,7 +39,7 @@ TEST(AlignmentPatternFinder, FindsThePatternInItsRegion) {
         TAlignmentPatternFinder finder(image, c.startX, c.startY, c.width, c.height,
                                        static_cast<float>(c.moduleSize));
         const auto pattern = finder.find();
-        ASSERT_NE(pattern, nullptr) << c.cx << "," << c.cy;
+        ASSERT_TRUE(pattern.has_value()) << c.cx << "," << c.cy;
         const float half = static_cast<float>(c.moduleSize) / 2.0f;
         EXPECT_NEAR(pattern->x(), static_cast<float>(c.cx) + half, 1.0f);
         EXPECT_NEAR(pattern->y(), static_cast<float>(c.cy) + half, 1.0f);
@@ -56,7 +56,7 @@ TEST(AlignmentPatternFinder, FindsTheBottomRightPatternOfARenderedSymbol) {
     // Region of +-4 modules around the predicted centre (pixels (4 + 30.5) * 4).
     TAlignmentPatternFinder finder(image, 122, 122, 32, 32, 4.0f);
     const auto pattern = finder.find();
-    ASSERT_NE(pattern, nullptr);
+    ASSERT_TRUE(pattern.has_value());
     EXPECT_NEAR(pattern->x(), 138.0f, 1.0f);
     EXPECT_NEAR(pattern->y(), 138.0f, 1.0f);
 }
@@ -66,38 +66,37 @@ TEST(AlignmentPatternFinder, ACandidateSeenOnceIsReturnedWhenNoneIsConfirmed) {
     // sighting is the answer.
     TBitMatrix image(100, 100);
     drawAlignmentPattern(image, 50, 50, 4);
-    std::vector<std::shared_ptr<IResultPoint>> reported;
-    TAlignmentPatternFinder finder(
-        image, 30, 51, 40, 1, 4.0f,
-        [&](const std::shared_ptr<IResultPoint>& point) { reported.push_back(point); });
+    std::vector<TResultPoint> reported;
+    TAlignmentPatternFinder finder(image, 30, 51, 40, 1, 4.0f,
+                                   [&](const TResultPoint& point) { reported.push_back(point); });
     const auto pattern = finder.find();
-    ASSERT_NE(pattern, nullptr);
+    ASSERT_TRUE(pattern.has_value());
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(pattern, reported[0]); // the very candidate, not a merge
+    EXPECT_EQ(pattern->point(), reported[0]); // the very candidate, not a merge
     EXPECT_NEAR(pattern->x(), 52.0f, 1.0f);
 }
 
 TEST(AlignmentPatternFinder, NothingInABlankOrEmptyRegion) {
     TBitMatrix image(100, 100);
     TAlignmentPatternFinder blank(image, 10, 10, 60, 60, 4.0f);
-    EXPECT_EQ(blank.find(), nullptr);
+    EXPECT_FALSE(blank.find().has_value());
     drawAlignmentPattern(image, 50, 50, 4);
     TAlignmentPatternFinder empty(image, 30, 50, 40, 0, 4.0f);
-    EXPECT_EQ(empty.find(), nullptr);
+    EXPECT_FALSE(empty.find().has_value());
     // A pattern of the wrong module size is not taken.
     TAlignmentPatternFinder wrongSize(image, 30, 30, 40, 40, 9.0f);
-    EXPECT_EQ(wrongSize.find(), nullptr);
+    EXPECT_FALSE(wrongSize.find().has_value());
 }
 
 TEST(AlignmentPattern, MergingIsAPlainAverage) {
-    const auto pattern = TAlignmentPatternHelpers::CreateAlignmentPattern(10.0f, 20.0f, 4.0f);
-    const auto merged = pattern->mergedWith(22.0f, 14.0f, 6.0f);
-    EXPECT_FLOAT_EQ(merged->x(), 12.0f);
-    EXPECT_FLOAT_EQ(merged->y(), 21.0f);
-    EXPECT_FLOAT_EQ(merged->estimatedModuleSize(), 5.0f);
-    EXPECT_TRUE(pattern->closeTo(4.0f, 23.0f, 13.0f));
-    EXPECT_FALSE(pattern->closeTo(4.0f, 24.5f, 10.0f));
-    EXPECT_FALSE(pattern->closeTo(9.5f, 20.0f, 10.0f));
+    const TAlignmentPattern pattern(10.0f, 20.0f, 4.0f);
+    const TAlignmentPattern merged = pattern.mergedWith(22.0f, 14.0f, 6.0f);
+    EXPECT_FLOAT_EQ(merged.x(), 12.0f);
+    EXPECT_FLOAT_EQ(merged.y(), 21.0f);
+    EXPECT_FLOAT_EQ(merged.estimatedModuleSize(), 5.0f);
+    EXPECT_TRUE(pattern.closeTo(4.0f, 23.0f, 13.0f));
+    EXPECT_FALSE(pattern.closeTo(4.0f, 24.5f, 10.0f));
+    EXPECT_FALSE(pattern.closeTo(9.5f, 20.0f, 10.0f));
 }
 
 } // namespace

@@ -157,23 +157,21 @@ TEST(QRDecoder, MirroredSymbolDecodesOnTheSecondAttempt) {
 
 TEST(QRDecoder, MirrorCorrectionSwapsBottomLeftAndTopRight) {
     const auto make = [] {
-        return TResultPoints{
-            TResultPointHelpers::CreateResultPoint(0, 10), TResultPointHelpers::CreateResultPoint(0, 0),
-            TResultPointHelpers::CreateResultPoint(10, 0), TResultPointHelpers::CreateResultPoint(9, 9)};
+        return TResultPoints{TResultPoint(0, 10), TResultPoint(0, 0), TResultPoint(10, 0),
+                             TResultPoint(9, 9)};
     };
     TResultPoints points = make();
     TQRCodeDecoderMetaData(true).applyMirroredCorrection(points);
-    EXPECT_EQ(points[0]->x(), 10.0f);
-    EXPECT_EQ(points[2]->y(), 10.0f);
-    EXPECT_EQ(points[3]->x(), 9.0f);
+    EXPECT_EQ(points[0].x(), 10.0f);
+    EXPECT_EQ(points[2].y(), 10.0f);
+    EXPECT_EQ(points[3].x(), 9.0f);
 
     TResultPoints unchanged = make();
     TQRCodeDecoderMetaData(false).applyMirroredCorrection(unchanged);
-    EXPECT_EQ(unchanged[0]->y(), 10.0f);
-    TResultPoints two = {TResultPointHelpers::CreateResultPoint(1, 2),
-                         TResultPointHelpers::CreateResultPoint(3, 4)};
+    EXPECT_EQ(unchanged[0].y(), 10.0f);
+    TResultPoints two = {TResultPoint(1, 2), TResultPoint(3, 4)};
     TQRCodeDecoderMetaData(true).applyMirroredCorrection(two);
-    EXPECT_EQ(two[0]->x(), 1.0f);
+    EXPECT_EQ(two[0].x(), 1.0f);
 }
 
 // Flips every data module in the bottom-right rows x columns corner, where

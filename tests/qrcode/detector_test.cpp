@@ -57,8 +57,8 @@ TEST(Detector, SamplesAVersion1SymbolFromTheThreeFinderPatterns) {
     // Bottom-left, top-left, top-right finder centres.
     const float expected[3][2] = {{37.5f, 107.5f}, {37.5f, 37.5f}, {107.5f, 37.5f}};
     for (size_t k = 0; k < 3; ++k) {
-        EXPECT_NEAR(result->points()[k]->x(), expected[k][0], 1.0f) << k;
-        EXPECT_NEAR(result->points()[k]->y(), expected[k][1], 1.0f) << k;
+        EXPECT_NEAR(result->points()[k].x(), expected[k][0], 1.0f) << k;
+        EXPECT_NEAR(result->points()[k].y(), expected[k][1], 1.0f) << k;
     }
 }
 
@@ -88,8 +88,8 @@ TEST(Detector, SamplesRotatedAndTiltedSymbolsThroughTheAlignmentPattern) {
         // The bottom-right alignment centre lies 6.5 modules in from the corner.
         const auto d = static_cast<float>(grid.width);
         const auto [ax, ay] = imagePosition(grid, c.corners, d - 6.5f, d - 6.5f);
-        EXPECT_NEAR(result->points()[3]->x(), ax, 1.5f) << c.what;
-        EXPECT_NEAR(result->points()[3]->y(), ay, 1.5f) << c.what;
+        EXPECT_NEAR(result->points()[3].x(), ax, 1.5f) << c.what;
+        EXPECT_NEAR(result->points()[3].y(), ay, 1.5f) << c.what;
     }
 }
 
@@ -127,9 +127,8 @@ TEST(Detector, ReportsCandidatePointsThroughTheHintCallback) {
     const TBitMatrix image = test::drawGrid(qrGrid(2), 4, 4);
     int32_t reported = 0;
     TDecodeHints hints;
-    hints.put(
-        TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
-        std::make_shared<TResultPointEventObject>([&](const std::shared_ptr<IResultPoint>&) { ++reported; }));
+    hints.put(TDecodeHintType::NEED_RESULT_POINT_CALLBACK,
+              std::make_shared<TResultPointEventObject>([&](const TResultPoint&) { ++reported; }));
     TDetector detector(image);
     ASSERT_NE(detector.detect(&hints), nullptr);
     EXPECT_EQ(reported, 4); // three finder centres, one alignment candidate

@@ -36,7 +36,7 @@ std::array<Expected, 3> expectedCentres(const TModuleGrid& grid, const std::arra
 
 void expectCentres(const TFinderPatternInfo& info, const std::array<Expected, 3>& expected, float tolerance,
                    const std::string& what) {
-    const TFinderPattern* found[] = {info.bottomLeft().get(), info.topLeft().get(), info.topRight().get()};
+    const TFinderPattern* found[] = {&info.bottomLeft(), &info.topLeft(), &info.topRight()};
     const char* names[] = {"bottom-left", "top-left", "top-right"};
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_NEAR(found[k]->x(), expected[k].x, tolerance) << what << " " << names[k];
@@ -71,8 +71,8 @@ TEST(FinderPatternFinder, FindsTheThreeCentresOfStraightSymbols) {
         // Centres are seen on several rows and merged: the running average of
         // the module size stays at the drawn size.
         for (const auto& pattern : {info->bottomLeft(), info->topLeft(), info->topRight()}) {
-            EXPECT_GE(pattern->count(), 2) << what;
-            EXPECT_NEAR(pattern->estimatedModuleSize(), static_cast<float>(c.moduleSize), 0.5f) << what;
+            EXPECT_GE(pattern.count(), 2) << what;
+            EXPECT_NEAR(pattern.estimatedModuleSize(), static_cast<float>(c.moduleSize), 0.5f) << what;
         }
     }
 }
@@ -100,9 +100,8 @@ TEST(FinderPatternFinder, OrdersBottomLeftTopLeftTopRightWhateverTheOrientation)
 TEST(FinderPatternFinder, ReportsEachNewCentreThroughTheCallback) {
     const TBitMatrix image = test::drawGrid(qrGrid(1), 4, 4);
     std::vector<std::pair<float, float>> reported;
-    TFinderPatternFinder finder(image, [&](const std::shared_ptr<IResultPoint>& point) {
-        reported.emplace_back(point->x(), point->y());
-    });
+    TFinderPatternFinder finder(
+        image, [&](const TResultPoint& point) { reported.emplace_back(point.x(), point.y()); });
     ASSERT_TRUE(finder.find(nullptr).has_value());
     // Once per distinct centre, not per sighting.
     EXPECT_EQ(reported.size(), finder.PossibleCenters().size());
@@ -143,7 +142,7 @@ TEST(FinderPatternFinder, PatternsCutByTheBorderAreRejected) {
     TFinderPatternFinder finder(cut);
     EXPECT_FALSE(finder.find(nullptr).has_value());
     for (const auto& centre : finder.PossibleCenters()) {
-        EXPECT_GT(centre->y(), 40.0f) << "a top pattern was accepted";
+        EXPECT_GT(centre.y(), 40.0f) << "a top pattern was accepted";
     }
 }
 
@@ -176,7 +175,7 @@ TEST(FinderPatternFinder, MoreThanThreeCandidatesKeepTheThreeThatAgree) {
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(finder.PossibleCenters().size(), 3u);
     for (const auto& pattern : {info->bottomLeft(), info->topLeft(), info->topRight()}) {
-        EXPECT_NEAR(pattern->estimatedModuleSize(), 4.0f, 0.5f);
+        EXPECT_NEAR(pattern.estimatedModuleSize(), 4.0f, 0.5f);
     }
 }
 
@@ -229,14 +228,14 @@ TEST(FinderPatternFinder, KeepsAtMostTheBoundedNumberOfCentres) {
 }
 
 TEST(FinderPattern, MergingAveragesPositionsAndModuleSizesByCount) {
-    const auto pattern = TFinderPatternHelpers::CreateFinderPattern(10.0f, 20.0f, 4.0f, 3);
-    const auto merged = pattern->mergedWith(24.0f, 14.0f, 8.0f); // row 24, column 14
-    EXPECT_EQ(merged->count(), 4);
-    EXPECT_FLOAT_EQ(merged->x(), 11.0f);
-    EXPECT_FLOAT_EQ(merged->y(), 21.0f);
-    EXPECT_FLOAT_EQ(merged->estimatedModuleSize(), 5.0f);
-    EXPECT_EQ(pattern->count(), 3); // the original is unchanged
-    EXPECT_FLOAT_EQ(pattern->x(), 10.0f);
+    const TFinderPattern pattern(10.0f, 20.0f, 4.0f, 3);
+    const TFinderPattern merged = pattern.mergedWith(24.0f, 14.0f, 8.0f); // row 24, column 14
+    EXPECT_EQ(merged.count(), 4);
+    EXPECT_FLOAT_EQ(merged.x(), 11.0f);
+    EXPECT_FLOAT_EQ(merged.y(), 21.0f);
+    EXPECT_FLOAT_EQ(merged.estimatedModuleSize(), 5.0f);
+    EXPECT_EQ(pattern.count(), 3); // the original is unchanged
+    EXPECT_FLOAT_EQ(pattern.x(), 10.0f);
 
     struct Case {
         float moduleSize, i, j;
@@ -248,7 +247,7 @@ TEST(FinderPattern, MergingAveragesPositionsAndModuleSizesByCount) {
         {4.9f, 20.0f, 10.0f, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pattern->closeTo(c.moduleSize, c.i, c.j), c.close)
+        EXPECT_EQ(pattern.closeTo(c.moduleSize, c.i, c.j), c.close)
             << c.moduleSize << " at row " << c.i << ", column " << c.j;
     }
 }

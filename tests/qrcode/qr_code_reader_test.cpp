@@ -35,9 +35,9 @@ std::unique_ptr<TReadResult> readImage(const TBitMatrix& image, const TDecodeHin
     return reader.decode(bitmap, hints);
 }
 
-void expectPoint(const std::shared_ptr<IResultPoint>& point, float x, float y, const char* what) {
-    EXPECT_NEAR(point->x(), x, 1.0f) << what;
-    EXPECT_NEAR(point->y(), y, 1.0f) << what;
+void expectPoint(const TResultPoint& point, float x, float y, const char* what) {
+    EXPECT_NEAR(point.x(), x, 1.0f) << what;
+    EXPECT_NEAR(point.y(), y, 1.0f) << what;
 }
 
 TEST(QRCodeReader, PureBarcodeIsCutStraightFromTheImageWithoutPoints) {

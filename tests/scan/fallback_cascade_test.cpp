@@ -102,8 +102,8 @@ TEST(FallbackCascade, GreyRowsReadBlurredSmallModules) {
         EXPECT_EQ(scanner.LastAttempt(), "grey-rows");
         // Points in frame pixels: inside the symbol's extent.
         ASSERT_GE(result->resultPoints().size(), 2u);
-        EXPECT_GT(result->resultPoints()[0]->x(), 30.0f);
-        EXPECT_LT(result->resultPoints()[1]->x(), static_cast<float>(frame.Width() - 30));
+        EXPECT_GT(result->resultPoints()[0].x(), 30.0f);
+        EXPECT_LT(result->resultPoints()[1].x(), static_cast<float>(frame.Width() - 30));
     }
 }
 

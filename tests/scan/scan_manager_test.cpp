@@ -76,13 +76,13 @@ TEST(ScanManager, OnResultPointPutsReplacesAndRemovesTheCallback) {
 
     int first = 0;
     int second = 0;
-    scanner.setOnResultPoint([&](const std::shared_ptr<IResultPoint>&) { ++first; });
+    scanner.setOnResultPoint([&](const TResultPoint&) { ++first; });
     ASSERT_NE(entry(), nullptr);
     const TResultPointEventObject* firstObject = entry()->get();
-    scanner.setOnResultPoint([&](const std::shared_ptr<IResultPoint>&) { ++second; });
+    scanner.setOnResultPoint([&](const TResultPoint&) { ++second; });
     ASSERT_NE(entry(), nullptr);
     EXPECT_NE(entry()->get(), firstObject);
-    (*entry())->Event()(TResultPointHelpers::CreateResultPoint());
+    (*entry())->Event()(TResultPoint());
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
 

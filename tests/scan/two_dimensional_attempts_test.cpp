@@ -157,10 +157,10 @@ TEST(TwoDimensionalAttempts, ReadWhatTheFirstPassMisses) {
         }
         const float slack = 2 * c.placement.moduleSize;
         for (const auto& point : result->resultPoints()) {
-            EXPECT_GE(point->x(), left - slack) << c.name;
-            EXPECT_LE(point->x(), right + slack) << c.name;
-            EXPECT_GE(point->y(), top - slack) << c.name;
-            EXPECT_LE(point->y(), bottom + slack) << c.name;
+            EXPECT_GE(point.x(), left - slack) << c.name;
+            EXPECT_LE(point.x(), right + slack) << c.name;
+            EXPECT_GE(point.y(), top - slack) << c.name;
+            EXPECT_LE(point.y(), bottom + slack) << c.name;
         }
     }
 }

@@ -53,8 +53,7 @@ TEST(ScanCascadeOptions, JsonNamesTheFallbackAttempt) {
     TFileOutcome outcome;
     outcome.file = "a.png";
     outcome.result = std::make_unique<TReadResult>(
-        u"123", std::vector<uint8_t>{}, TResultPoints{TResultPointHelpers::CreateResultPoint(1.0f, 2.0f)},
-        TBarcodeFormat::CODE_39);
+        u"123", std::vector<uint8_t>{}, TResultPoints{TResultPoint(1.0f, 2.0f)}, TBarcodeFormat::CODE_39);
     outcome.ms = 1.5;
     const std::string firstPass = jsonLine(outcome);
     EXPECT_EQ(firstPass.find("attempt"), std::string::npos) << firstPass;
@@ -72,8 +71,7 @@ TEST(ScanCascadeOptions, DebugImageDrawsPixelsRowsAndPoints) {
     trace.scale = 2.0f;
     trace.pixels = {0, 255, 0, 255, 255, 255, 255, 255, 0, 0, 0, 0};
     trace.rows = {1};
-    const TReadResult result(u"x", {}, TResultPoints{TResultPointHelpers::CreateResultPoint(7.0f, 5.0f)},
-                             TBarcodeFormat::CODE_39);
+    const TReadResult result(u"x", {}, TResultPoints{TResultPoint(7.0f, 5.0f)}, TBarcodeFormat::CODE_39);
     const std::vector<uint8_t> rgb = renderDebugImage(trace, 8, 6, &result);
     ASSERT_EQ(rgb.size(), 8u * 6u * 3u);
     const auto pixel = [&](int x, int y) {

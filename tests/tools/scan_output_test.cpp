@@ -50,11 +50,9 @@ TEST(ScanOutput, JsonStringEscaping) {
 TEST(ScanOutput, Lines) {
     TFileOutcome found;
     found.file = "dir/a \"b\".png";
-    found.result =
-        std::make_unique<TReadResult>(u"x\ny", std::vector<uint8_t>{},
-                                      TResultPoints{TResultPointHelpers::CreateResultPoint(1.5f, 2.0f),
-                                                    TResultPointHelpers::CreateResultPoint(30.0f, 2.0f)},
-                                      TBarcodeFormat::CODE_39);
+    found.result = std::make_unique<TReadResult>(
+        u"x\ny", std::vector<uint8_t>{}, TResultPoints{TResultPoint(1.5f, 2.0f), TResultPoint(30.0f, 2.0f)},
+        TBarcodeFormat::CODE_39);
     found.result->putMetadata(TResultMetadataType::ORIENTATION, TResultMetaData::CreateIntegerMetadata(270));
     found.result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
                               TResultMetaData::CreateStringMetadata(u"H"));

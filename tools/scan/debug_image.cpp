@@ -36,12 +36,9 @@ std::vector<uint8_t> renderDebugImage(const TScanTrace& trace, int32_t width, in
         }
     }
     if (result != nullptr) {
-        for (const auto& point : result->resultPoints()) {
-            if (!point) {
-                continue;
-            }
-            const auto px = static_cast<int32_t>(std::lround(point->x()));
-            const auto py = static_cast<int32_t>(std::lround(point->y()));
+        for (const TResultPoint& point : result->resultPoints()) {
+            const auto px = static_cast<int32_t>(std::lround(point.x()));
+            const auto py = static_cast<int32_t>(std::lround(point.y()));
             for (int32_t d = -6; d <= 6; ++d) {
                 for (const auto& [x, y] : {std::pair{px + d, py}, std::pair{px, py + d}}) {
                     if (x >= 0 && x < width && y >= 0 && y < height) {

@@ -121,11 +121,9 @@ std::string jsonLine(const TFileOutcome& outcome) {
     out += ", \"text\": " + jsonString(toUtf8(result.text()));
     out += ", \"points\": [";
     bool first = true;
-    for (const auto& point : result.resultPoints()) {
-        if (point) {
-            out += (first ? "[" : ", [") + number(point->x()) + ", " + number(point->y()) + "]";
-            first = false;
-        }
+    for (const TResultPoint& point : result.resultPoints()) {
+        out += (first ? "[" : ", [") + number(point.x()) + ", " + number(point.y()) + "]";
+        first = false;
     }
     out += "], \"metadata\": {";
     if (const TResultMetaData* metadata = result.ResultMetaData()) {
