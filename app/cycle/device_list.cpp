@@ -48,4 +48,16 @@ std::u16string CameraErrorLine(const std::u16string& name, const std::u16string&
     return u"カメラ「" + name + u"」でエラーが起きました（" + reason + u"）。" + whatNow(next);
 }
 
+std::u16string VirtualCameraFolderLine(TFolderProblem problem, const std::u16string& folder) {
+    switch (problem) {
+    case TFolderProblem::Missing:
+        return u"仮想カメラのフォルダ「" + folder + u"」がありません。";
+    case TFolderProblem::Unreadable:
+        return u"仮想カメラのフォルダ「" + folder + u"」を読めません。";
+    case TFolderProblem::NoImage:
+        break;
+    }
+    return u"仮想カメラのフォルダ「" + folder + u"」に読める画像がありません。";
+}
+
 } // namespace pavonis

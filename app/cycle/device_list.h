@@ -35,4 +35,8 @@ std::u16string CameraLostLine(const std::u16string& name, const std::optional<st
 std::u16string CameraErrorLine(const std::u16string& name, const std::u16string& reason,
                                const std::optional<std::u16string>& next);
 
+// Why a virtual camera's folder cannot be played, and the log line that says so.
+enum class TFolderProblem { Missing, Unreadable, NoImage };
+std::u16string VirtualCameraFolderLine(TFolderProblem problem, const std::u16string& folder);
+
 } // namespace pavonis

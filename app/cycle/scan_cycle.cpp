@@ -11,6 +11,17 @@ std::u16string widen(const std::string& ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
+// "「KEY」" followed by the rest of a line. (Built by appending: GCC 12 at -O3 reports a false
+// -Wrestrict overlap for a literal + temporary string.)
+std::u16string keyLine(const std::u16string& before, const THotKey& key, const std::u16string& after) {
+    std::u16string line = before;
+    line += u"「";
+    line += widen(HotKeyName(key));
+    line += u"」";
+    line += after;
+    return line;
+}
+
 // The instruction lines the log pane starts with; the hot key's name goes into the last one.
 std::vector<std::u16string> instructionLines(const THotKey& key) {
     return {
@@ -23,7 +34,7 @@ std::vector<std::u16string> instructionLines(const THotKey& key) {
         u"",
         u"③バーコードを取得したいアプリのウィンドウをアクティブにします。",
         u"",
-        u"④カメラをバーコードに向けて「" + widen(HotKeyName(key)) + u"」キーを押します。",
+        keyLine(u"④カメラをバーコードに向けて", key, u"キーを押します。"),
         u"",
     };
 }
@@ -46,7 +57,7 @@ std::u16string TScanCycle::Trim(const std::u16string& text) {
 }
 
 std::u16string TScanCycle::HotKeyFailureLine(const THotKey& key, THotKeyFailure failure) {
-    std::u16string line = u"「" + widen(HotKeyName(key)) + u"」キーを登録できませんでした。";
+    std::u16string line = keyLine(u"", key, u"キーを登録できませんでした。");
     switch (failure) {
     case THotKeyFailure::Taken:
         return line + u"他のアプリが使用中です。";

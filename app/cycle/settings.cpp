@@ -159,6 +159,35 @@ std::string FormatsName(const std::vector<TBarcodeFormat>& formats) {
     return name;
 }
 
+std::u16string FormatLabel(TBarcodeFormat format) {
+    switch (format) {
+    case TBarcodeFormat::CODE_39:
+        return u"Code 39";
+    case TBarcodeFormat::CODE_93:
+        return u"Code 93";
+    case TBarcodeFormat::CODE_128:
+        return u"Code 128";
+    case TBarcodeFormat::ITF:
+        return u"ITF";
+    case TBarcodeFormat::EAN_13:
+        return u"JAN-13 (EAN-13)";
+    case TBarcodeFormat::EAN_8:
+        return u"JAN-8 (EAN-8)";
+    case TBarcodeFormat::UPC_A:
+        return u"UPC-A";
+    case TBarcodeFormat::UPC_E:
+        return u"UPC-E";
+    case TBarcodeFormat::QR_CODE:
+        return u"QRコード";
+    case TBarcodeFormat::DATA_MATRIX:
+        return u"データマトリックス";
+    default: {
+        const std::string_view name = barcodeFormatName(format);
+        return std::u16string(name.begin(), name.end());
+    }
+    }
+}
+
 bool TSettings::AllFormats() const {
     return std::all_of(READABLE_FORMATS.begin(), READABLE_FORMATS.end(), [this](TBarcodeFormat format) {
         return std::find(formats.begin(), formats.end(), format) != formats.end();

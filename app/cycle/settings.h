@@ -57,6 +57,9 @@ std::span<const TBarcodeFormat> ReadableFormats();
 std::optional<std::vector<TBarcodeFormat>> ParseFormats(std::string_view list);
 std::string FormatsName(const std::vector<TBarcodeFormat>& formats);
 
+// The name a settings dialog shows for a symbology ("Code 39", "JAN-13 (EAN-13)", "QRコード", ...).
+std::u16string FormatLabel(TBarcodeFormat format);
+
 struct TSettings {
     THotKey hotKey;
     TTypingOptions typing;

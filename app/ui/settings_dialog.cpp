@@ -17,30 +17,7 @@ namespace pavonis {
 namespace {
 
 QString formatLabel(TBarcodeFormat format) {
-    switch (format) {
-    case TBarcodeFormat::CODE_39:
-        return QStringLiteral("Code 39");
-    case TBarcodeFormat::CODE_93:
-        return QStringLiteral("Code 93");
-    case TBarcodeFormat::CODE_128:
-        return QStringLiteral("Code 128");
-    case TBarcodeFormat::ITF:
-        return QStringLiteral("ITF");
-    case TBarcodeFormat::EAN_13:
-        return QStringLiteral("JAN-13 (EAN-13)");
-    case TBarcodeFormat::EAN_8:
-        return QStringLiteral("JAN-8 (EAN-8)");
-    case TBarcodeFormat::UPC_A:
-        return QStringLiteral("UPC-A");
-    case TBarcodeFormat::UPC_E:
-        return QStringLiteral("UPC-E");
-    case TBarcodeFormat::QR_CODE:
-        return QStringLiteral("QRコード");
-    case TBarcodeFormat::DATA_MATRIX:
-        return QStringLiteral("データマトリックス");
-    default:
-        return QString::fromLatin1(barcodeFormatName(format).data());
-    }
+    return QString::fromStdU16String(FormatLabel(format));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // TSettings to and from QSettings (see settings_store.h).
 #include "app/ui/settings_store.h"
 
+#include "app/cycle/settings_values.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -8,40 +10,26 @@ namespace pavonis {
 
 namespace {
 
-std::string text(const QSettings& store, const char* key) {
-    return store.value(QLatin1String(key)).toString().toStdString();
+QString keyOf(std::string_view key) {
+    return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
 }
 
 } // namespace
 
 TSettings LoadSettings(const QSettings& store) {
-    TSettings settings;
-    if (const auto key = ParseHotKey(text(store, "hotKey"))) {
-        settings.hotKey = *key;
-    }
-    if (const auto suffix = ParseSuffix(text(store, "suffix"))) {
-        settings.typing.suffix = *suffix;
-    }
-    if (const auto on = ParseSwitch(text(store, "lineBreaksAndTabs"))) {
-        settings.typing.lineBreaksAndTabs = *on;
-    }
-    if (const auto on = ParseSwitch(text(store, "sounds"))) {
-        settings.sounds = *on;
-    }
-    if (const auto formats = ParseFormats(text(store, "formats"))) {
-        settings.formats = *formats;
-    }
-    return settings;
+    return SettingsFromValues([&store](std::string_view key) -> std::optional<std::string> {
+        const QVariant value = store.value(keyOf(key));
+        if (!value.isValid()) {
+            return std::nullopt;
+        }
+        return value.toString().toStdString();
+    });
 }
 
 void SaveSettings(const TSettings& settings, QSettings& store) {
-    store.setValue(QStringLiteral("hotKey"), QString::fromStdString(HotKeyName(settings.hotKey)));
-    store.setValue(QStringLiteral("suffix"),
-                   QString::fromUtf8(SuffixName(settings.typing.suffix).data(),
-                                     static_cast<qsizetype>(SuffixName(settings.typing.suffix).size())));
-    store.setValue(QStringLiteral("lineBreaksAndTabs"), settings.typing.lineBreaksAndTabs);
-    store.setValue(QStringLiteral("sounds"), settings.sounds);
-    store.setValue(QStringLiteral("formats"), QString::fromStdString(FormatsName(settings.formats)));
+    for (const TSettingsValue& value : SettingsValues(settings)) {
+        store.setValue(keyOf(value.key), QString::fromStdString(value.text));
+    }
     store.sync();
 }
 

@@ -1,6 +1,8 @@
 // TVirtualCamera: a folder of images as a looping frame source (see virtual_camera.h).
 #include "app/ui/virtual_camera.h"
 
+#include "app/cycle/device_list.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QVideoFrame>
@@ -30,17 +32,20 @@ TVirtualCamera::TVirtualCamera(const QString& folder) : FFolder(folder) {
 }
 
 std::optional<QString> TVirtualCamera::FolderProblem(const QString& folder) {
+    const auto line = [&folder](TFolderProblem problem) {
+        return QString::fromStdU16String(VirtualCameraFolderLine(problem, folder.toStdU16String()));
+    };
     const QFileInfo info(folder);
     if (!info.exists()) {
-        return QStringLiteral("仮想カメラのフォルダ「%1」がありません。").arg(folder);
+        return line(TFolderProblem::Missing);
     }
     if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
-        return QStringLiteral("仮想カメラのフォルダ「%1」を読めません。").arg(folder);
+        return line(TFolderProblem::Unreadable);
     }
     try {
         const TVirtualCamera camera(folder);
     } catch (const std::runtime_error&) {
-        return QStringLiteral("仮想カメラのフォルダ「%1」に読める画像がありません。").arg(folder);
+        return line(TFolderProblem::NoImage);
     }
     return std::nullopt;
 }

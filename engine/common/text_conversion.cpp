@@ -1,112 +1,39 @@
-// Bytes in a named character set to UTF-16 text through iconv.
+// Text conversion by character-set name: the built-in tables first, then the
+// platform's converter (see text_conversion_platform.h).
 #include "engine/common/text_conversion.h"
+
+#include "engine/common/character_set_tables.h"
+#include "engine/common/text_conversion_platform.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <iconv.h>
-#include <memory>
-#include <utility>
 
 namespace pavonis {
 
-namespace {
+namespace detail {
 
-// Owns one iconv conversion descriptor.
-class TIconvHandle {
-public:
-    explicit TIconvHandle(const std::string& fromName) : FHandle(iconv_open("UTF-16LE", fromName.c_str())) {}
-    ~TIconvHandle() {
-        if (valid()) {
-            iconv_close(FHandle);
+std::string characterSetKey(const std::string& name) {
+    std::string key;
+    key.reserve(name.size());
+    for (const char c : name) {
+        if (c != '-' && c != '_') {
+            key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
         }
     }
-    TIconvHandle(const TIconvHandle&) = delete;
-    TIconvHandle& operator=(const TIconvHandle&) = delete;
-
-    bool valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return FHandle; }
-
-private:
-    iconv_t FHandle;
-};
-
-std::string upper(const std::string& name) {
-    std::string result = name;
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return result;
+    return key;
 }
 
-// The platform name to try for a requested character-set name.
-std::string platformName(const std::string& name) {
-    const std::string key = upper(name);
-    // Shift_JIS as code page 932: the same double-byte table, with the ASCII
-    // range left as ASCII (plain JIS X 0201 would turn "\" into a yen sign).
-    if (key == "SJIS" || key == "SHIFT_JIS" || key == "SHIFT-JIS" || key == "MS_KANJI") {
-        return "CP932";
-    }
-    return name;
-}
-
-// Runs the conversion; false on invalid or truncated input.
-bool runConversion(iconv_t handle, const uint8_t* bytes, size_t length, std::u16string& text) {
-    // Every character set in use yields at most 4 output bytes per input byte.
-    std::vector<char> output(4 * length + 8);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
-    size_t inLeft = length;
-    char* out = output.data();
-    size_t outLeft = output.size();
-    while (inLeft > 0) {
-        if (iconv(handle, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-            if (errno != E2BIG) {
-                return false; // EILSEQ: invalid sequence; EINVAL: cut off at the end
-            }
-            const auto used = static_cast<size_t>(out - output.data());
-            output.resize(output.size() * 2);
-            out = output.data() + used;
-            outLeft = output.size() - used;
-        }
-    }
-    if (iconv(handle, nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
-        return false;
-    }
-    const auto produced = static_cast<size_t>(out - output.data());
-    text.reserve(produced / 2);
-    for (size_t i = 0; i + 1 < produced; i += 2) {
-        const auto low = static_cast<uint8_t>(output[i]);
-        const auto high = static_cast<uint8_t>(output[i + 1]);
-        text.push_back(static_cast<char16_t>(low | (high << 8)));
-    }
-    return true;
-}
-
-// A converter from the named character set, or nullptr for an unknown name.
-std::unique_ptr<TIconvHandle> openConverter(const std::string& charsetName) {
-    if (charsetName.empty()) {
-        return nullptr; // iconv would take "" as the locale's character set
-    }
-    std::string name = platformName(charsetName);
-    auto handle = std::make_unique<TIconvHandle>(name);
-    if (handle->valid()) {
-        return handle;
-    }
-    // Underscore spellings such as "ISO8859_1" or "EUC_KR".
-    std::replace(name.begin(), name.end(), '_', '-');
-    handle = std::make_unique<TIconvHandle>(name);
-    return handle->valid() ? std::move(handle) : nullptr;
-}
-
-} // namespace
+} // namespace detail
 
 std::optional<std::u16string> convertToText(const uint8_t* bytes, size_t length,
                                             const std::string& charsetName) {
-    const auto handle = openConverter(charsetName);
-    std::u16string text;
-    if (!handle || !runConversion(handle->get(), bytes, length, text)) {
-        return std::nullopt;
+    if (charsetName.empty()) {
+        return std::nullopt; // a converter would take "" as the locale's character set
     }
-    return text;
+    if (const TSingleByteTable* table = builtInSingleByteTable(charsetName)) {
+        return decodeSingleByte(*table, bytes, length);
+    }
+    return detail::platformConvertToText(bytes, length, charsetName);
 }
 
 } // namespace pavonis

@@ -1,6 +1,8 @@
 // Text conversion by character-set name: bytes in a named character set to
-// UTF-16 text. The only place the engine touches the platform's converter
-// (iconv on POSIX systems).
+// UTF-16 text. The only place the engine touches the platform's converter:
+// iconv on POSIX systems (text_conversion_posix.cpp), code pages on Windows
+// (text_conversion_win32.cpp), and built-in tables for the sets Windows has
+// no code page for (character_set_tables.h), used on every platform.
 //
 // Accepts the names the QR Code decoder uses ("ISO-8859-1", "SJIS", "UTF-8",
 // "GB2312", the names of the ECI table, also in their underscore spellings

@@ -44,6 +44,12 @@ TEST(DeviceList, LogLines) {
               u"カメラ「USB Cam」が外されました。使えるカメラがありません。");
     EXPECT_EQ(CameraErrorLine(u"USB Cam", u"busy", std::nullopt),
               u"カメラ「USB Cam」でエラーが起きました（busy）。使えるカメラがありません。");
+    EXPECT_EQ(VirtualCameraFolderLine(TFolderProblem::Missing, u"C:\\日本"),
+              u"仮想カメラのフォルダ「C:\\日本」がありません。");
+    EXPECT_EQ(VirtualCameraFolderLine(TFolderProblem::Unreadable, u"/tmp/x"),
+              u"仮想カメラのフォルダ「/tmp/x」を読めません。");
+    EXPECT_EQ(VirtualCameraFolderLine(TFolderProblem::NoImage, u"demo"),
+              u"仮想カメラのフォルダ「demo」に読める画像がありません。");
 }
 
 } // namespace

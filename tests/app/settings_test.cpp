@@ -1,6 +1,9 @@
 // Settings names: hot keys, suffixes, switches, symbology lists, and the command line built on them.
 #include "app/cycle/command_line.h"
 #include "app/cycle/settings.h"
+#include "app/cycle/settings_values.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,48 @@ TEST(Settings, DefaultsAreTheStandardBehaviour) {
     TSettings some;
     some.formats = {TBarcodeFormat::QR_CODE};
     EXPECT_FALSE(some.AllFormats());
+}
+
+TEST(Settings, StoredAsNamedTextsBadValuesKeepTheirDefaults) {
+    TSettings chosen;
+    chosen.hotKey = THotKey{9, true, false, true};
+    chosen.typing = {TSuffix::Tab, false};
+    chosen.sounds = false;
+    chosen.formats = {TBarcodeFormat::EAN_13, TBarcodeFormat::QR_CODE};
+    const std::vector<TSettingsValue> values = SettingsValues(chosen);
+    EXPECT_EQ(values, (std::vector<TSettingsValue>{{"hotKey", "Ctrl+Alt+F9"},
+                                                   {"suffix", "tab"},
+                                                   {"lineBreaksAndTabs", "false"},
+                                                   {"sounds", "false"},
+                                                   {"formats", "EAN_13,QR_CODE"}}));
+
+    std::map<std::string, std::string, std::less<>> store;
+    const TSettingsReader read = [&store](std::string_view key) -> std::optional<std::string> {
+        const auto found = store.find(key);
+        return found == store.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    EXPECT_EQ(SettingsFromValues(read), TSettings{}); // nothing stored: the defaults
+    for (const TSettingsValue& value : values) {
+        store[std::string(value.key)] = value.text;
+    }
+    EXPECT_EQ(SettingsFromValues(read), chosen);
+    EXPECT_EQ(SettingsValues(SettingsFromValues(read)), values);
+
+    store["hotKey"] = "F13";
+    store["suffix"] = "space";
+    store["sounds"] = "loud";
+    store["formats"] = "";
+    TSettings expected;
+    expected.typing.lineBreaksAndTabs = false; // still readable
+    EXPECT_EQ(SettingsFromValues(read), expected);
+}
+
+TEST(Settings, FormatLabelsNameEveryReadableFormat) {
+    EXPECT_EQ(FormatLabel(TBarcodeFormat::EAN_13), u"JAN-13 (EAN-13)");
+    EXPECT_EQ(FormatLabel(TBarcodeFormat::QR_CODE), u"QRコード");
+    for (const TBarcodeFormat format : ReadableFormats()) {
+        EXPECT_FALSE(FormatLabel(format).empty());
+    }
 }
 
 TEST(CommandLine, OptionsOverrideTheSettings) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 #include <string>
 #include <vector>
 #include <zint.h>
@@ -151,15 +152,18 @@ TEST_F(BatchScanner, RefusesHugeAndTruncatedImagesBeforeDecoding) {
 }
 
 TEST_F(BatchScanner, TruncatedPngNamesAReason) {
+    // zint renders the symbol, stb writes the PNG (zint's own PNG output is not in every build of it).
     zint_symbol* zint = ZBarcode_Create();
     zint->symbology = BARCODE_CODE39;
     const std::string png = pathOf("whole.png");
-    std::snprintf(zint->outfile, sizeof zint->outfile, "%s", png.c_str());
     const std::string text = "CUT";
-    ASSERT_EQ(ZBarcode_Encode_and_Print(zint, reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()), 0),
+    ASSERT_EQ(ZBarcode_Encode_and_Buffer(zint, reinterpret_cast<const unsigned char*>(text.data()),
+                                         static_cast<int>(text.size()), 0),
               0)
         << zint->errtxt;
+    ASSERT_NE(stbi_write_png(png.c_str(), zint->bitmap_width, zint->bitmap_height, 3, zint->bitmap,
+                             zint->bitmap_width * 3),
+              0);
     ZBarcode_Delete(zint);
     std::ifstream in(png, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

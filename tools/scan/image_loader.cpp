@@ -2,6 +2,8 @@
 // or unreadable file gets the system's reason), then decode from memory.
 #include "tools/scan/image_loader.h"
 
+#include "tools/scan/platform_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +29,7 @@ struct TPixelFree {
 
 std::variant<std::vector<unsigned char>, TLoadError> readFile(const std::string& path) {
     errno = 0;
-    const std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, TFileCloser> file(openFileForReading(path));
     if (!file) {
         return TLoadError{std::strerror(errno)};
     }

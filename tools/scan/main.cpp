@@ -4,6 +4,7 @@
 #include "tools/scan/batch_scanner.h"
 #include "tools/scan/debug_image.h"
 #include "tools/scan/image_loader.h"
+#include "tools/scan/platform_io.h"
 #include "tools/scan/scan_options.h"
 #include "tools/scan/scan_output.h"
 
@@ -12,7 +13,6 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
     using namespace pavonis::scan;
     using pavonis::TScanTrace;
 
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    useBinaryStandardOutput();
+    const std::vector<std::string> argumentTexts = commandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(argumentTexts.begin(), argumentTexts.end());
     auto parsed = parseScanArguments(arguments);
     if (const auto* error = std::get_if<TUsageError>(&parsed)) {
         std::cerr << "pavonis-scan: " << error->message << "\n"
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
     }
 
     const auto total = static_cast<int32_t>(options.files.size());
-    TProgressLine progress(total >= LONG_BATCH && isatty(STDERR_FILENO) == 1);
+    TProgressLine progress(total >= LONG_BATCH && standardErrorIsTerminal());
     const TBatchSummary summary = scanFiles(
         options,
         [&](const TFileOutcome& outcome) {
