@@ -6,11 +6,11 @@
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
 #include "engine/scan/scan_manager.h"
+#include "support/hostile_frames.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -19,39 +19,8 @@ using namespace pavonis;
 constexpr int32_t WIDTH = 1920;
 constexpr int32_t HEIGHT = 1080;
 
-void setGrey(TBitmap& frame, int32_t x, int32_t y, uint8_t grey) {
-    uint8_t* pixel = frame.ScanLine(y) + 3 * x;
-    pixel[0] = pixel[1] = pixel[2] = grey;
-}
-
-TBitmap finderGridFrame() {
-    // One finder-like square per 9 x 9 tile: dark ring, light ring, dark 3 x 3 centre.
-    const char* tile[] = {"111111100", "100000100", "101110100", "101110100", "101110100",
-                          "100000100", "111111100", "000000000", "000000000"};
-    TBitmap frame(WIDTH, HEIGHT);
-    for (int32_t y = 0; y < HEIGHT; ++y) {
-        for (int32_t x = 0; x < WIDTH; ++x) {
-            setGrey(frame, x, y, tile[y % 9][x % 9] == '1' ? 0 : 255);
-        }
-    }
-    return frame;
-}
-
-TBitmap noiseFrame() {
-    std::mt19937 random(19);
-    TBitmap frame(WIDTH, HEIGHT);
-    for (int32_t by = 0; by < HEIGHT; by += 3) {
-        for (int32_t bx = 0; bx < WIDTH; bx += 3) {
-            const uint8_t grey = (random() & 1) != 0 ? 255 : 0;
-            for (int32_t y = by; y < by + 3 && y < HEIGHT; ++y) {
-                for (int32_t x = bx; x < bx + 3 && x < WIDTH; ++x) {
-                    setGrey(frame, x, y, grey);
-                }
-            }
-        }
-    }
-    return frame;
-}
+TBitmap finderGridFrame() { return test::finderGrid(WIDTH, HEIGHT); }
+TBitmap noiseFrame() { return test::blockNoise(WIDTH, HEIGHT, 3, 19); }
 
 void scanFrame(benchmark::State& state, const TBitmap& frame) {
     auto hints = std::make_unique<TDecodeHints>();
