@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pavonis {
 namespace {
 
@@ -34,6 +38,13 @@ void storeEightBits(std::span<int32_t> words, int32_t x, uint32_t mask) {
 // top bits of p and t decide where they differ. The multiply then gathers the
 // 8 top bits (one per byte) into the top byte, byte i landing on bit 56 + i.
 uint32_t darkMask(const uint8_t* pixels, int32_t threshold) {
+#if defined(__SSE2__)
+    // With SSE2: p <= t exactly where max(p, t) == t; one byte mask per pixel.
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+    const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i atMost = _mm_cmpeq_epi8(_mm_max_epu8(values, limit), limit);
+    return static_cast<uint32_t>(_mm_movemask_epi8(atMost)) & 0xFFu;
+#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t high = 0x8080808080808080u;
         uint64_t values = 0;
@@ -49,6 +60,7 @@ uint32_t darkMask(const uint8_t* pixels, int32_t threshold) {
         }
         return mask;
     }
+#endif
 }
 
 } // namespace
