@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ std::u16string TDataMatrixDetector::TResultPointsAndTransitions::ToString() cons
 }
 
 TDataMatrixDetector::TDataMatrixDetector(const TBitMatrix& image)
-    : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::New(&image)) {}
+    : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::Make(image)) {}
 
 int32_t TDataMatrixDetector::distance(const TResultPoint& a, const TResultPoint& b) {
     return MathUtils::roundAway(TResultPointHelpers::distance(a, b));
@@ -84,10 +85,11 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     if (!FrectangleDetector) {
         return nullptr;
     }
-    const std::vector<TPoint> cornerPoints = FrectangleDetector->detect();
-    if (cornerPoints.empty()) {
+    const std::optional<std::array<TPoint, 4>> corners = FrectangleDetector->detectCorners();
+    if (!corners) {
         return nullptr;
     }
+    const std::array<TPoint, 4>& cornerPoints = *corners;
 
     // The two sides with the fewest transitions are the solid L.
     const auto side = [&](int32_t from, int32_t to) {
@@ -107,20 +109,22 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
 
     // Count the L's end points by corner number (two corners may have the same
     // coordinates); the shared one is the corner.
-    std::vector<std::pair<int32_t, int32_t>> pointCount;
+    std::array<std::pair<int32_t, int32_t>, 4> countedCorners{};
+    size_t cornersCounted = 0;
     const auto increment = [&](int32_t corner) {
-        for (auto& entry : pointCount) {
-            if (entry.first == corner) {
-                ++entry.second;
+        for (size_t i = 0; i < cornersCounted; ++i) {
+            if (countedCorners[i].first == corner) {
+                ++countedCorners[i].second;
                 return;
             }
         }
-        pointCount.emplace_back(corner, 1);
+        countedCorners[cornersCounted++] = {corner, 1};
     };
     increment(lSideOne.FromCorner);
     increment(lSideOne.ToCorner);
     increment(lSideTwo.FromCorner);
     increment(lSideTwo.ToCorner);
+    const std::span<const std::pair<int32_t, int32_t>> pointCount(countedCorners.data(), cornersCounted);
     int32_t maybeTopLeftCorner = -1;
     int32_t bottomLeftCorner = -1;
     int32_t maybeBottomRightCorner = -1;
@@ -137,13 +141,14 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         return nullptr; // the two sides share no corner
     }
 
-    std::vector<TPoint> corners{cornerPoints[static_cast<size_t>(maybeTopLeftCorner)],
-                                cornerPoints[static_cast<size_t>(bottomLeftCorner)],
-                                cornerPoints[static_cast<size_t>(maybeBottomRightCorner)]};
-    TResultPointHelpers::orderBestPatterns(corners);
-    const TPoint bottomRight = corners[0];
-    const TPoint bottomLeft = corners[1];
-    const TPoint topLeft = corners[2];
+    const std::array<TPoint, 3> lCorners{cornerPoints[static_cast<size_t>(maybeTopLeftCorner)],
+                                         cornerPoints[static_cast<size_t>(bottomLeftCorner)],
+                                         cornerPoints[static_cast<size_t>(maybeBottomRightCorner)]};
+    const std::array<size_t, 3> order =
+        TResultPointHelpers::bestPatternOrder(lCorners[0], lCorners[1], lCorners[2]);
+    const TPoint bottomRight = lCorners[order[0]];
+    const TPoint bottomLeft = lCorners[order[1]];
+    const TPoint topLeft = lCorners[order[2]];
 
     const auto counted = [&](int32_t corner) {
         return std::any_of(pointCount.begin(), pointCount.end(),
