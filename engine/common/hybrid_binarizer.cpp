@@ -63,6 +63,26 @@ uint32_t darkMask(const uint8_t* pixels, int32_t threshold) {
 #endif
 }
 
+// The 32 bits of darkMask for four blocks side by side, each with its own
+// threshold: pixels[8 k .. 8 k + 7] against thresholds[k].
+uint32_t darkWord(const uint8_t* pixels, const uint16_t* thresholds) {
+#if defined(__SSE2__)
+    const auto limit = [](uint16_t t) { return _mm_set1_epi8(static_cast<char>(t)); };
+    const __m128i lowLimits = _mm_unpacklo_epi64(limit(thresholds[0]), limit(thresholds[1]));
+    const __m128i highLimits = _mm_unpacklo_epi64(limit(thresholds[2]), limit(thresholds[3]));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16));
+    const auto lowBits =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(low, lowLimits), lowLimits)));
+    const auto highBits =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(high, highLimits), highLimits)));
+    return lowBits | (highBits << 16);
+#else
+    return darkMask(pixels, thresholds[0]) | (darkMask(pixels + 8, thresholds[1]) << 8) |
+           (darkMask(pixels + 16, thresholds[2]) << 16) | (darkMask(pixels + 24, thresholds[3]) << 24);
+#endif
+}
+
 } // namespace
 
 THybridBinarizer::THybridBinarizer(TLuminanceSource* source) : TGlobalHistogramBinarizer(source) {}
@@ -171,21 +191,33 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
         matrix = std::make_shared<TBitMatrix>(width, height);
     }
     TBitMatrix& result = *matrix;
+    // The column sums are done with; their storage holds one block row's thresholds.
+    uint16_t* thresholds = FColumnSums.data();
+    // Blocks 4w .. 4w + 3 cover word w of a matrix row exactly while none of
+    // them is moved back from the right edge; those words are written whole.
+    const int32_t wholeWords = width >> 5;
     for (int32_t by = 0; by < subHeight; ++by) {
         const int32_t yoffset = std::min(by << BLOCK_SIZE_POWER, maxYOffset);
         const int32_t top = std::clamp(by, 2, subHeight - 3);
         for (int32_t bx = 0; bx < subWidth; ++bx) {
-            const int32_t xoffset = std::min(bx << BLOCK_SIZE_POWER, maxXOffset);
             const int32_t left = std::clamp(bx, 2, subWidth - 3);
             int32_t sum = 0;
             for (int32_t j = -2; j <= 2; ++j) {
                 const int32_t* points = &blackPoint(left - 2, top + j);
                 sum += points[0] + points[1] + points[2] + points[3] + points[4];
             }
-            const int32_t threshold = sum / 25;
-            for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy) {
-                storeEightBits(result.RowWords(yoffset + yy), xoffset,
-                               darkMask(view.Row(yoffset + yy) + xoffset, threshold));
+            thresholds[bx] = static_cast<uint16_t>(sum / 25);
+        }
+        for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy) {
+            const uint8_t* pixels = view.Row(yoffset + yy);
+            const std::span<int32_t> words = result.RowWords(yoffset + yy);
+            for (int32_t w = 0; w < wholeWords; ++w) {
+                words[static_cast<size_t>(w)] =
+                    static_cast<int32_t>(darkWord(pixels + 32 * w, thresholds + 4 * w));
+            }
+            for (int32_t bx = 4 * wholeWords; bx < subWidth; ++bx) {
+                const int32_t xoffset = std::min(bx << BLOCK_SIZE_POWER, maxXOffset);
+                storeEightBits(words, xoffset, darkMask(pixels + xoffset, thresholds[bx]));
             }
         }
     }
