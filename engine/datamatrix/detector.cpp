@@ -100,10 +100,13 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         return result;
     };
     std::array<TResultPointsAndTransitions, 4> transitions{side(0, 1), side(0, 2), side(1, 3), side(2, 3)};
-    std::stable_sort(transitions.begin(), transitions.end(),
-                     [](const TResultPointsAndTransitions& o1, const TResultPointsAndTransitions& o2) {
-                         return o1.Transitions < o2.Transitions;
-                     });
+    // Fewest first, equal counts in their order (a stable insertion sort:
+    // std::stable_sort would ask the heap for a buffer).
+    for (size_t i = 1; i < transitions.size(); ++i) {
+        for (size_t j = i; j > 0 && transitions[j].Transitions < transitions[j - 1].Transitions; --j) {
+            std::swap(transitions[j], transitions[j - 1]);
+        }
+    }
     const TResultPointsAndTransitions& lSideOne = transitions[0];
     const TResultPointsAndTransitions& lSideTwo = transitions[1];
 
