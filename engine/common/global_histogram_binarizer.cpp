@@ -151,7 +151,8 @@ std::shared_ptr<TBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         const int32_t to = std::min(32 * w + 32, width - 1);
         uint32_t word = 0;
         for (int32_t x = from; x < to; ++x) {
-            const int32_t sharpened = (4 * values[x] - values[x - 1] - values[x + 1]) >> 1; // arithmetic shift
+            const int32_t sharpened =
+                (4 * values[x] - values[x - 1] - values[x + 1]) >> 1; // arithmetic shift
             word |= static_cast<uint32_t>(sharpened < threshold) << (x & 31);
         }
         words[static_cast<size_t>(w)] = static_cast<int32_t>(word);

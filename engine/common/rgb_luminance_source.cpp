@@ -197,7 +197,8 @@ void TRGBLuminanceSource::ConvertBitmap(const TBitmap& sourceBitmap, int32_t wid
     const int32_t columns = std::min(sourceBitmap.Width(), width);
     const TConvertRow convertRow = rowConversion();
     for (int32_t r = 0; r < rows; ++r) {
-        convertRow(sourceBitmap.ScanLine(r), grey + static_cast<size_t>(r) * static_cast<size_t>(width), columns);
+        convertRow(sourceBitmap.ScanLine(r), grey + static_cast<size_t>(r) * static_cast<size_t>(width),
+                   columns);
     }
 }
 

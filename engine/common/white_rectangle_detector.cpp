@@ -213,7 +213,8 @@ std::optional<TResultPoint> TWhiteRectangleDetector::firstBlackOnSegment(float a
 
 // Moves each extreme point one pixel towards the inside of the object, so
 // that lines between them run over the symbol's edge modules.
-std::array<TResultPoint, 4> TWhiteRectangleDetector::nudgeCorners(const TResultPoint& y, const TResultPoint& z,
+std::array<TResultPoint, 4> TWhiteRectangleDetector::nudgeCorners(const TResultPoint& y,
+                                                                  const TResultPoint& z,
                                                                   const TResultPoint& x,
                                                                   const TResultPoint& t) const {
     const auto at = [](const TResultPoint& p, float dx, float dy) {

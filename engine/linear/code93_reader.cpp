@@ -47,7 +47,8 @@ std::optional<TCode93Reader::TRange> TCode93Reader::findStartCharacter(const TBi
     // of them, a check that spares the divisions of most windows.
     const auto window = findStartWindow(row, counters, [&counters](int32_t, int32_t) {
         const int32_t wide = counters[4];
-        const int32_t widestOther = std::max({counters[0], counters[1], counters[2], counters[3], counters[5]});
+        const int32_t widestOther =
+            std::max({counters[0], counters[1], counters[2], counters[3], counters[5]});
         return wide > 2 * widestOther && modulePattern(counters) == CODE93_STAR_ENCODING;
     });
     if (!window) {

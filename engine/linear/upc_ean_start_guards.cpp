@@ -31,7 +31,8 @@ std::optional<TUPCEANStartGuards::TRange> TUPCEANStartGuards::find(int32_t rowNu
     for (size_t slot = 0; slot < 2; ++slot) {
         const TEntry& entry = FEntries[2 * index + slot];
         if (entry.size == row.Size() &&
-            std::equal(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wordCount), kept(2 * index + slot))) {
+            std::equal(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wordCount),
+                       kept(2 * index + slot))) {
             return entry.guard;
         }
     }
