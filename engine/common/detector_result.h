@@ -18,6 +18,9 @@ public:
 
     const TBitMatrix& bits() const { return Fbits; }
     const TResultPoints& points() const { return Fpoints; }
+    // For the reader that owns the result: the grid and the points moved out.
+    TBitMatrix takeBits() { return std::move(Fbits); }
+    TResultPoints takePoints() { return std::move(Fpoints); }
 
 private:
     TBitMatrix Fbits;

@@ -61,7 +61,7 @@ void swapPolys(TPoly& a, TPoly& b) {
 }
 
 // Horner's rule over the block as a polynomial, first codeword highest.
-int32_t evaluateBlock(const TGenericGF& field, const std::vector<int32_t>& block, int32_t a) {
+int32_t evaluateBlock(const TGenericGF& field, std::span<const int32_t> block, int32_t a) {
     int32_t result = 0;
     for (const int32_t codeword : block) {
         result = field.multiply(a, result) ^ codeword;
@@ -72,6 +72,10 @@ int32_t evaluateBlock(const TGenericGF& field, const std::vector<int32_t>& block
 } // namespace
 
 bool TReedSolomonDecoder::decode(std::vector<int32_t>& received, int32_t twoS) const {
+    return decode(std::span<int32_t>(received), twoS);
+}
+
+bool TReedSolomonDecoder::decode(std::span<int32_t> received, int32_t twoS) const {
     if (twoS <= 0) {
         return true;
     }

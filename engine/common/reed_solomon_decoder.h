@@ -19,6 +19,7 @@
 #include "engine/common/generic_gf_poly.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pavonis {
@@ -28,6 +29,8 @@ public:
     explicit TReedSolomonDecoder(const TGenericGF& gf) : field(gf) {}
 
     bool decode(std::vector<int32_t>& received, int32_t twoS) const;
+    // The same on a block the caller keeps elsewhere (for example on the stack).
+    bool decode(std::span<int32_t> received, int32_t twoS) const;
 
 private:
     const TGenericGF& field;

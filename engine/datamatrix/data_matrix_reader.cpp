@@ -31,7 +31,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap& image, con
             return nullptr;
         }
         decoderResult = decoder.decode(detectorResult->bits());
-        points = detectorResult->points();
+        points = detectorResult->takePoints();
     }
     if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
         return nullptr;

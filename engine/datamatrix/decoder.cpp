@@ -6,6 +6,10 @@
 #include "engine/datamatrix/data_block.h"
 #include "engine/datamatrix/decoded_bit_stream_parser.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 namespace pavonis::datamatrix {
 
 TDataMatrixDecoder::TDataMatrixDecoder() : rsDecoder(DataMatrixGF256()) {}
@@ -74,7 +78,15 @@ std::unique_ptr<TDecoderResult> TDataMatrixDecoder::decode(const TBitMatrix& bit
 
 bool TDataMatrixDecoder::correctErrors(std::vector<uint8_t>& codewordBytes, int32_t numDataCodewords,
                                        int32_t* corrected) const {
-    std::vector<int32_t> codewordsInts(codewordBytes.begin(), codewordBytes.end());
+    // Data Matrix blocks hold at most 255 codewords; the heap copy is only a guard.
+    std::array<int32_t, 256> onStack;
+    std::vector<int32_t> onHeap;
+    std::span<int32_t> codewordsInts(onStack.data(), std::min(codewordBytes.size(), onStack.size()));
+    if (codewordBytes.size() > onStack.size()) {
+        onHeap.resize(codewordBytes.size());
+        codewordsInts = onHeap;
+    }
+    std::copy(codewordBytes.begin(), codewordBytes.end(), codewordsInts.begin());
     const int32_t numECCodewords = static_cast<int32_t>(codewordBytes.size()) - numDataCodewords;
     if (!rsDecoder.decode(codewordsInts, numECCodewords)) {
         return false;

@@ -7,6 +7,9 @@
 #include "engine/qrcode/data_block.h"
 #include "engine/qrcode/decoded_bit_stream_parser.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 
 namespace pavonis {
@@ -86,8 +89,6 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
     for (const qrcode::TDataBlock& block : dataBlocks) {
         total += static_cast<size_t>(block.numDataCodewords());
     }
-    std::vector<uint8_t> data;
-    data.reserve(total);
     int32_t errorsCorrected = 0;
     int32_t errorCapacity = 0;
     for (qrcode::TDataBlock& block : dataBlocks) {
@@ -97,6 +98,11 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
         }
         errorsCorrected += corrected;
         errorCapacity += (static_cast<int32_t>(block.codewords().size()) - block.numDataCodewords()) / 2;
+    }
+    // Gathered only once every block is corrected: a grid that fails costs no buffer.
+    std::vector<uint8_t> data;
+    data.reserve(total);
+    for (const qrcode::TDataBlock& block : dataBlocks) {
         data.insert(data.end(), block.codewords().begin(),
                     block.codewords().begin() + block.numDataCodewords());
     }
@@ -110,7 +116,15 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
 
 bool TQRDecoder::correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords,
                               int32_t& corrected) const {
-    std::vector<int32_t> values(codewords.begin(), codewords.end());
+    // QR blocks are far shorter than 256 codewords; the heap copy is only a guard.
+    std::array<int32_t, 256> onStack;
+    std::vector<int32_t> onHeap;
+    std::span<int32_t> values(onStack.data(), std::min(codewords.size(), onStack.size()));
+    if (codewords.size() > onStack.size()) {
+        onHeap.resize(codewords.size());
+        values = onHeap;
+    }
+    std::copy(codewords.begin(), codewords.end(), values.begin());
     if (!rsDecoder.decode(values, static_cast<int32_t>(codewords.size()) - numDataCodewords)) {
         return false;
     }

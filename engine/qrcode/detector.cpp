@@ -43,7 +43,13 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints* hints) {
     // A value of another kind leaves the callback as it was.
 
     TFinderPatternFinder finder(FImage, FResultPointCallback);
+    if (FCandidateStorage != nullptr) {
+        finder.useStorage(std::move(*FCandidateStorage));
+    }
     const std::optional<TFinderPatternInfo> info = finder.find(hints);
+    if (FCandidateStorage != nullptr) {
+        *FCandidateStorage = finder.takeStorage();
+    }
     if (!info) {
         return nullptr;
     }

@@ -32,6 +32,10 @@ namespace pavonis::qrcode {
 class TDetector {
 public:
     explicit TDetector(const TBitMatrix& image) : FImage(image) {}
+    // candidateStorage: a finder centre list kept by the caller between frames
+    // so that the finder search does not allocate it again.
+    TDetector(const TBitMatrix& image, TFinderPatterns* candidateStorage)
+        : FImage(image), FCandidateStorage(candidateStorage) {}
 
     const TBitMatrix& image() const { return FImage; }
     const TResultPointCallback& ResultPointCallback() const { return FResultPointCallback; }
@@ -64,6 +68,7 @@ private:
                                                        float reach) const;
 
     const TBitMatrix& FImage;
+    TFinderPatterns* FCandidateStorage = nullptr;
     TResultPointCallback FResultPointCallback;
 };
 

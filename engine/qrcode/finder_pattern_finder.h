@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace pavonis::qrcode {
 
@@ -46,6 +47,15 @@ public:
 
     // Every distinct centre found so far, in order of first discovery.
     const TFinderPatterns& PossibleCenters() const { return FPossibleCenters; }
+
+    // Lets a caller that searches frame after frame keep the capacity of the
+    // centre list: useStorage() takes an emptied list (its capacity stays),
+    // takeStorage() hands the list back after find().
+    void useStorage(TFinderPatterns&& storage) {
+        FPossibleCenters = std::move(storage);
+        FPossibleCenters.clear();
+    }
+    TFinderPatterns takeStorage() { return std::move(FPossibleCenters); }
 
 private:
     using TStateCount = std::array<int32_t, 5>;

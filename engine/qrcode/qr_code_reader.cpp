@@ -34,15 +34,15 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
         }
         decoderResult = FDecoder.decode(*bits, hints);
     } else {
-        qrcode::TDetector detector(*matrix);
+        qrcode::TDetector detector(*matrix, &FFinderCenters);
         const std::unique_ptr<TDetectorResult> detectorResult = detector.detect(hints);
         if (!detectorResult) {
             return nullptr;
         }
         // The decoder unmasks (and may transpose) the grid it is given.
-        TBitMatrix bits = detectorResult->bits();
+        TBitMatrix bits = detectorResult->takeBits();
         decoderResult = FDecoder.decode(bits, hints);
-        points = detectorResult->points();
+        points = detectorResult->takePoints();
     }
     if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
         return nullptr;

@@ -15,6 +15,7 @@
 #include "engine/common/bit_matrix.h"
 #include "engine/common/reader.h"
 #include "engine/qrcode/decoder.h"
+#include "engine/qrcode/finder_pattern.h"
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ private:
 
     bool FRequireCorrectionMargin;
     TQRDecoder FDecoder;
+    // The finder's centre list, kept between frames for its capacity.
+    qrcode::TFinderPatterns FFinderCenters;
 };
 
 } // namespace pavonis
