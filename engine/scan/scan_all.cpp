@@ -6,7 +6,9 @@
 // and each part that gives a symbol is cut again. A part is a view into the
 // same grey rows (no copy). A linear symbol's points lie on one row, so the
 // strips above and below it still hold the rest of its bars: it is found
-// there again and dropped as known, and the cut goes on around it.
+// there again and dropped as known, and the cut goes on around it. A
+// different text of the same format read where a listed symbol lies is taken
+// for a misread of that symbol and dropped too (liesOn).
 #include "engine/scan/scan_manager.h"
 
 #include "engine/common/rgb_luminance_source.h"
@@ -27,6 +29,45 @@ struct TPart {
     int32_t height = 0;
     int32_t depth = 0;
 };
+
+// Whether `result` lies where `known` was read: its points' centre inside the
+// box of known's points. A box flatter than half its width is a linear
+// symbol's scan line, whose bars go on above and below it: it is taken as
+// reaching half its width up and down. A strip cut around a symbol that still
+// holds part of it can give a misread of it (seen on a blurred EAN-8: another
+// valid EAN-8 from a slanted line across the same bars).
+bool liesOn(const TReadResult& result, const TReadResult& known) {
+    const TResultPoints& points = known.resultPoints();
+    const TResultPoints& own = result.resultPoints();
+    if (points.empty() || own.empty()) {
+        return false;
+    }
+    float minX = points.front().x();
+    float maxX = minX;
+    float minY = points.front().y();
+    float maxY = minY;
+    for (const TResultPoint& point : points) {
+        minX = std::min(minX, point.x());
+        maxX = std::max(maxX, point.x());
+        minY = std::min(minY, point.y());
+        maxY = std::max(maxY, point.y());
+    }
+    const float width = maxX - minX;
+    if (maxY - minY < width / 2.0f) {
+        const float middle = (minY + maxY) / 2.0f;
+        minY = middle - width / 2.0f;
+        maxY = middle + width / 2.0f;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    for (const TResultPoint& point : own) {
+        x += point.x();
+        y += point.y();
+    }
+    x /= static_cast<float>(own.size());
+    y /= static_cast<float>(own.size());
+    return x >= minX && x <= maxX && y >= minY && y <= maxY;
+}
 
 // The highest, then leftmost point of a result (its sort key).
 std::pair<float, float> topLeft(const TReadResult& result) {
@@ -74,8 +115,10 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(const TGreyView&
         for (TResultPoint& point : points) {
             point = TResultPoint(point.x() + static_cast<float>(part.left), point.y() + static_cast<float>(part.top));
         }
+        // Known: the same symbol again, or another text of the same format where a symbol was read.
         const bool known = std::any_of(found.begin(), found.end(), [&](const auto& kept) {
-            return kept->BarcodeFormat() == result->BarcodeFormat() && kept->text() == result->text();
+            return kept->BarcodeFormat() == result->BarcodeFormat() &&
+                   (kept->text() == result->text() || liesOn(*result, *kept));
         });
         if (points.empty() || part.depth >= MAX_ALL_DEPTH) {
             if (!known) {

@@ -73,8 +73,11 @@ public:
     // the frame beside it (left, right, above, below: up to MAX_ALL_DEPTH
     // levels deep, MAX_ALL_SCANS scans in all, parts at least
     // MIN_ALL_PART_SIDE pixels across), so a frame with n symbols costs
-    // several scans. Points are in the frame's coordinates. The first entry
-    // is not always the one Scan would give. Errors as for Scan.
+    // several scans. A text of the same format as a listed symbol, read
+    // where that symbol lies (for a linear symbol: within half its width
+    // above or below its scan line), counts as a misread of it and is
+    // dropped. Points are in the frame's coordinates. The first entry is not
+    // always the one Scan would give. Errors as for Scan.
     //
     //   for (const auto& result : scanner.ScanAll(frame)) list(result->text());
     std::vector<std::unique_ptr<TReadResult>> ScanAll(const TBitmap& pBitmapForScan);

@@ -93,6 +93,18 @@ TEST(ScanAll, OneSymbolGivesOneAndNoneGivesNothing) {
     EXPECT_TRUE(scanner.ScanAll(TBitmap()).empty());
 }
 
+// Two symbols of one format, one above the other (more than half a symbol's width apart): both are listed.
+TEST(ScanAll, SymbolsOfOneFormatAboveOneAnother) {
+    const test::TZintOptions options{2, 10, 4, 30};
+    const std::vector<TPlaced> symbols = {
+        {TBarcodeFormat::CODE_128, u"upper-128", test::renderZint(BARCODE_CODE128, "upper-128", options), 40, 30},
+        {TBarcodeFormat::CODE_128, u"lower-128", test::renderZint(BARCODE_CODE128, "lower-128", options), 40, 300},
+    };
+    ASSERT_LT(symbols[0].symbol.Width() / 2, 300 - 30);
+    TScanManager scanner(TBarcodeFormat::CODABAR);
+    expectSymbols(scanner.ScanAll(composite(480, 400, symbols)), symbols);
+}
+
 TEST(ScanAll, RefusesABadGreyViewLikeScan) {
     TScanManager scanner(TBarcodeFormat::CODABAR);
     const uint8_t pixels[4] = {};
