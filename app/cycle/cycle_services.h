@@ -6,9 +6,9 @@
 // comment says otherwise.
 #pragma once
 
+#include "app/cycle/camera_frame.h"
 #include "app/cycle/keystroke_plan.h"
 #include "app/cycle/settings.h"
-#include "app/cycle/camera_frame.h"
 
 #include <cstdint>
 #include <optional>

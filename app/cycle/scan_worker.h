@@ -50,7 +50,7 @@ private:
     TScannerFactory FFactory; // a factory not used yet, under FLock
     TCameraFrame FPending;
     bool FHasPending = false;
-    TCameraFrame FSpare;   // the frame scanned last, handed back by the next Submit
+    TCameraFrame FSpare; // the frame scanned last, handed back by the next Submit
     bool FStopping = false;
     std::thread FThread; // last: starts after everything above exists
 };

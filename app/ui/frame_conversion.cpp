@@ -61,9 +61,10 @@ void FrameFromVideoFrame(const QVideoFrame& frame, TCameraFrame& into) {
             const int32_t width = mapped.width();
             const int32_t height = mapped.height();
             // A plane too short for its rows (a broken buffer) takes the converting path instead.
-            const int64_t needed = height < 1 ? 0
-                                              : static_cast<int64_t>(height - 1) * bytesPerLine + layout->offset +
-                                                    static_cast<int64_t>(width - 1) * layout->step + 1;
+            const int64_t needed = height < 1
+                                       ? 0
+                                       : static_cast<int64_t>(height - 1) * bytesPerLine + layout->offset +
+                                             static_cast<int64_t>(width - 1) * layout->step + 1;
             if (plane != nullptr && width > 0 && bytesPerLine >= width * layout->step &&
                 needed <= mapped.mappedBytes(0)) {
                 CopyLuminance(plane, bytesPerLine, *layout, width, height, into);

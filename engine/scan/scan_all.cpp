@@ -9,9 +9,8 @@
 // there again and dropped as known, and the cut goes on around it. A
 // different text of the same format read where a listed symbol lies is taken
 // for a misread of that symbol and dropped too (liesOn).
-#include "engine/scan/scan_manager.h"
-
 #include "engine/common/rgb_luminance_source.h"
+#include "engine/scan/scan_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,17 +102,17 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(const TGreyView&
         parts.pop_front();
         ++scans;
         // The first scan is of the view as given: a bad view is refused there, as by Scan.
-        const TGreyView view =
-            part.depth == 0
-                ? greyFrame
-                : TGreyView{greyFrame.Row(part.top) + part.left, part.width, part.height, greyFrame.stride};
+        const TGreyView view = part.depth == 0 ? greyFrame
+                                               : TGreyView{greyFrame.Row(part.top) + part.left, part.width,
+                                                           part.height, greyFrame.stride};
         std::unique_ptr<TReadResult> result = Scan(view);
         if (!result) {
             continue;
         }
         TResultPoints& points = result->resultPoints();
         for (TResultPoint& point : points) {
-            point = TResultPoint(point.x() + static_cast<float>(part.left), point.y() + static_cast<float>(part.top));
+            point = TResultPoint(point.x() + static_cast<float>(part.left),
+                                 point.y() + static_cast<float>(part.top));
         }
         // Known: the same symbol again, or another text of the same format where a symbol was read.
         const bool known = std::any_of(found.begin(), found.end(), [&](const auto& kept) {

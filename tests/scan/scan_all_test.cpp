@@ -39,7 +39,8 @@ TBitmap composite(int32_t width, int32_t height, const std::vector<TPlaced>& sym
 }
 
 // The results are exactly `expected`, in that order, each with its points inside its symbol's place.
-void expectSymbols(const std::vector<std::unique_ptr<TReadResult>>& results, const std::vector<TPlaced>& expected) {
+void expectSymbols(const std::vector<std::unique_ptr<TReadResult>>& results,
+                   const std::vector<TPlaced>& expected) {
     ASSERT_EQ(results.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -59,11 +60,12 @@ void expectSymbols(const std::vector<std::unique_ptr<TReadResult>>& results, con
 std::vector<TPlaced> threeSymbols() {
     const test::TZintOptions matrix{3, 4, 4};
     return {
-        {TBarcodeFormat::QR_CODE, u"FIRST: QR CODE", test::renderZint(BARCODE_QRCODE, "FIRST: QR CODE", matrix), 30,
-         20},
+        {TBarcodeFormat::QR_CODE, u"FIRST: QR CODE",
+         test::renderZint(BARCODE_QRCODE, "FIRST: QR CODE", matrix), 30, 20},
         {TBarcodeFormat::DATA_MATRIX, u"second: data matrix",
          test::renderZint(BARCODE_DATAMATRIX, "second: data matrix", matrix), 380, 110},
-        {TBarcodeFormat::EAN_13, u"4006381333931", test::renderZint(BARCODE_EANX_CHK, "4006381333931"), 60, 300},
+        {TBarcodeFormat::EAN_13, u"4006381333931", test::renderZint(BARCODE_EANX_CHK, "4006381333931"), 60,
+         300},
     };
 }
 
@@ -78,7 +80,8 @@ TEST(ScanAll, ListsEverySymbolOnceTopToBottom) {
     std::vector<uint8_t> grey(static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height()));
     TRGBLuminanceSource::ConvertBitmap(frame, frame.Width(), frame.Height(), grey.data());
     TScanManager greyScanner(TBarcodeFormat::CODABAR);
-    expectSymbols(greyScanner.ScanAll(TGreyView{grey.data(), frame.Width(), frame.Height(), frame.Width()}), symbols);
+    expectSymbols(greyScanner.ScanAll(TGreyView{grey.data(), frame.Width(), frame.Height(), frame.Width()}),
+                  symbols);
 }
 
 TEST(ScanAll, OneSymbolGivesOneAndNoneGivesNothing) {
@@ -97,8 +100,10 @@ TEST(ScanAll, OneSymbolGivesOneAndNoneGivesNothing) {
 TEST(ScanAll, SymbolsOfOneFormatAboveOneAnother) {
     const test::TZintOptions options{2, 10, 4, 30};
     const std::vector<TPlaced> symbols = {
-        {TBarcodeFormat::CODE_128, u"upper-128", test::renderZint(BARCODE_CODE128, "upper-128", options), 40, 30},
-        {TBarcodeFormat::CODE_128, u"lower-128", test::renderZint(BARCODE_CODE128, "lower-128", options), 40, 300},
+        {TBarcodeFormat::CODE_128, u"upper-128", test::renderZint(BARCODE_CODE128, "upper-128", options), 40,
+         30},
+        {TBarcodeFormat::CODE_128, u"lower-128", test::renderZint(BARCODE_CODE128, "lower-128", options), 40,
+         300},
     };
     ASSERT_LT(symbols[0].symbol.Width() / 2, 300 - 30);
     TScanManager scanner(TBarcodeFormat::CODABAR);

@@ -123,7 +123,8 @@ TEST(CameraFrame, ASymbolInTheLuminancePlaneReadsThroughTheWindowsScanner) {
     }
     // A frame without a symbol gives nothing.
     TCameraFrame blank;
-    FrameFromVideoFrame(yuvFrame(QVideoFrameFormat::Format_NV12, 64, 48, [](int, int) { return 200; }), blank);
+    FrameFromVideoFrame(yuvFrame(QVideoFrameFormat::Format_NV12, 64, 48, [](int, int) { return 200; }),
+                        blank);
     EXPECT_EQ(TEngineScanner().Scan(blank), std::nullopt);
 }
 
