@@ -72,10 +72,23 @@ std::optional<char> TCode39Reader::charForPattern(int32_t value) {
     return std::nullopt;
 }
 
+bool TCode39Reader::isStartWindow(std::span<const int32_t, 9> counters) {
+    // narrowWideBits gives the start character's pattern only when its three
+    // wide elements (1, 4 and 6) are each wider than every other element:
+    // that is checked first, with a few comparisons, so that most windows of
+    // a busy row end there.
+    static_assert(STAR_ENCODING == 0b010'010'100);
+    const int32_t narrowestWide = std::min({counters[1], counters[4], counters[6]});
+    if (std::max({counters[0], counters[2], counters[3], counters[5], counters[7], counters[8]}) >= narrowestWide) {
+        return false;
+    }
+    return narrowWideBits(counters) == STAR_ENCODING;
+}
+
 std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const IBitArray& row,
                                                                        std::array<int32_t, 9>& counters) {
-    const auto window = findStartWindow(
-        row, counters, [&counters](int32_t, int32_t) { return narrowWideBits(counters) == STAR_ENCODING; });
+    const auto window =
+        findStartWindow(row, counters, [&counters](int32_t, int32_t) { return isStartWindow(counters); });
     if (!window) {
         return std::nullopt;
     }
