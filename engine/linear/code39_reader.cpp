@@ -85,7 +85,7 @@ bool TCode39Reader::isStartWindow(std::span<const int32_t, 9> counters) {
     return narrowWideBits(counters) == STAR_ENCODING;
 }
 
-std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const IBitArray& row,
+std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const TBitArray& row,
                                                                        std::array<int32_t, 9>& counters) {
     const auto window =
         findStartWindow(row, counters, [&counters](int32_t, int32_t) { return isStartWindow(counters); });
@@ -95,7 +95,7 @@ std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const IBi
     return TRange{window->start, window->end};
 }
 
-std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                       const TDecodeHints* /*hints*/) {
     FCounters.fill(0);
     FDecodeRowResult.clear();

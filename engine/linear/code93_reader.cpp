@@ -57,6 +57,11 @@ bool TCode93Reader::isStartWindow(std::span<const int32_t, 6> counters) {
     // busy row fail on the first.
     static_assert(CODE93_STAR_ENCODING == 0b1'0'1'0'1111'0);
     static constexpr std::array<int32_t, 6> STAR_MODULES{1, 1, 1, 1, 4, 1};
+    // Element 4 rounds to four modules and the others to one only when it is
+    // more than twice as wide as each of them: no division for most windows.
+    if (counters[4] <= 2 * std::max({counters[0], counters[1], counters[2], counters[3], counters[5]})) {
+        return false;
+    }
     const int32_t sum = std::accumulate(counters.begin(), counters.end(), 0);
     if (sum <= 0) {
         return false;
@@ -69,7 +74,7 @@ bool TCode93Reader::isStartWindow(std::span<const int32_t, 6> counters) {
     return true;
 }
 
-std::optional<TCode93Reader::TRange> TCode93Reader::findStartCharacter(const IBitArray& row,
+std::optional<TCode93Reader::TRange> TCode93Reader::findStartCharacter(const TBitArray& row,
                                                                        std::array<int32_t, 6>& counters) {
     const auto window =
         findStartWindow(row, counters, [&counters](int32_t, int32_t) { return isStartWindow(counters); });
@@ -100,7 +105,7 @@ bool TCode93Reader::checkCharactersValid(std::string_view text) {
     return checkCharacterValid(text, length - 2, 20) && checkCharacterValid(text, length - 1, 15);
 }
 
-std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                       const TDecodeHints* hints) {
     FCounters.fill(0);
     FDecodeRowResult.clear();

@@ -47,13 +47,13 @@ int32_t threeElementVariance(std::span<const int32_t> counters, std::span<const 
 
 } // namespace
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitArray& row, int32_t rowOffset,
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitArray& row, int32_t rowOffset,
                                                                      bool whiteFirst,
                                                                      std::span<const int32_t> pattern) {
     return findGuardPattern(row, rowOffset, whiteFirst, pattern, UPCEAN_ELEMENT_LIMIT, UPCEAN_AVG_LIMIT);
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitArray& row, int32_t rowOffset,
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitArray& row, int32_t rowOffset,
                                                                      bool whiteFirst,
                                                                      std::span<const int32_t> pattern,
                                                                      int32_t elementLimit, int32_t avgLimit) {
@@ -102,7 +102,7 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitA
     }
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const IBitArray& row) {
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const TBitArray& row) {
     int32_t nextStart = 0;
     while (true) {
         const std::optional<TRange> range = findGuardPattern(row, nextStart, false, GUARD_START_END);
@@ -120,7 +120,7 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const 
     }
 }
 
-bool TUPCEANReader::decodeDigit(const IBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
+bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
                                 std::span<const TDigitPattern> patterns, int32_t& digit) {
     digit = -1;
     if (!recordPattern(row, rowOffset, counters)) {
@@ -137,7 +137,7 @@ bool TUPCEANReader::decodeDigit(const IBitArray& row, std::span<int32_t> counter
     return digit >= 0;
 }
 
-bool TUPCEANReader::decodeLGDigits(const IBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+bool TUPCEANReader::decodeLGDigits(const TBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
                                    std::u16string& resultString, int32_t& lgPatternFound) {
     const int32_t end = row.Size();
     for (int32_t x = 0; x < 6 && rowOffset < end; ++x) {
@@ -180,7 +180,7 @@ bool TUPCEANReader::standardCheckDigitValid(std::u16string_view text) {
     return sum % 10 == 0;
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::decodeEndGuard(const IBitArray& row, int32_t endStart) {
+std::optional<TUPCEANReader::TRange> TUPCEANReader::decodeEndGuard(const TBitArray& row, int32_t endStart) {
     return findGuardPattern(row, endStart, false, GUARD_START_END);
 }
 
@@ -188,7 +188,7 @@ bool TUPCEANReader::checkDigitValid(std::u16string_view text) {
     return standardCheckDigitValid(text);
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                       const TDecodeHints* hints) {
     const std::optional<TRange> startGuardRange = FStartGuards->find(rowNumber, row);
     if (!startGuardRange) {
@@ -197,7 +197,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArr
     return DoDecodeRow(rowNumber, row, *startGuardRange, hints);
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const TBitArray& row,
                                                         const TRange& startGuardRange,
                                                         const TDecodeHints* hints) {
     const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints);
