@@ -1,7 +1,9 @@
 // Time per scan of frames built to stress the detectors, at 1920 x 1080, with
 // every reader of the default set: a grid of finder-like squares (7-pixel
 // patterns, two light pixels apart: the worst case of the QR finder search)
-// and 3-pixel blocks of black and white noise. Each with and without
+// 3-pixel blocks of black and white noise, and the costliest frame the
+// whole-scan fuzz target found (the grid's tile damaged: a tenth row, a few
+// grey pixels; dearer than the grid under TRY_HARDER). Each with and without
 // TRY_HARDER. The target is at most 100 ms per scan.
 #include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
@@ -21,6 +23,7 @@ constexpr int32_t HEIGHT = 1080;
 
 TBitmap finderGridFrame() { return test::finderGrid(WIDTH, HEIGHT); }
 TBitmap noiseFrame() { return test::blockNoise(WIDTH, HEIGHT, 3, 19); }
+TBitmap damagedGridFrame() { return test::damagedFinderGrid(WIDTH, HEIGHT); }
 
 void scanFrame(benchmark::State& state, const TBitmap& frame) {
     auto hints = std::make_unique<TDecodeHints>();
@@ -43,7 +46,13 @@ void BM_Noise(benchmark::State& state) {
     scanFrame(state, frame);
 }
 
+void BM_DamagedGrid(benchmark::State& state) {
+    static const TBitmap frame = damagedGridFrame();
+    scanFrame(state, frame);
+}
+
 } // namespace
 
 BENCHMARK(BM_FinderGrid)->ArgName("try_harder")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Noise)->ArgName("try_harder")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamagedGrid)->ArgName("try_harder")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

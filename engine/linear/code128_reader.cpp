@@ -47,6 +47,27 @@ std::span<const int32_t> measuredWidths(int32_t code) {
     return std::span<const int32_t>(patterns[static_cast<size_t>(code)]).first(6);
 }
 
+// Whether the three start codes have `length` modules in their six measured
+// widths and the same first `shared` widths (what bestStartCode relies on).
+constexpr bool startCodesShare(int32_t length, size_t shared) {
+    for (int32_t code = TCode128Reader::CODE_START_A; code <= TCode128Reader::CODE_START_C; ++code) {
+        const auto& widths = patterns[static_cast<size_t>(code)];
+        int32_t sum = 0;
+        for (size_t i = 0; i < 6; ++i) {
+            sum += widths[i];
+        }
+        for (size_t i = 0; i < shared; ++i) {
+            if (widths[i] != patterns[static_cast<size_t>(TCode128Reader::CODE_START_A)][i]) {
+                return false;
+            }
+        }
+        if (sum != length) {
+            return false;
+        }
+    }
+    return true;
+}
+
 enum class TCodeSet { A, B, C };
 
 } // namespace
@@ -55,20 +76,64 @@ const std::array<TCode128Reader::TPattern, 107>& TCode128Reader::CODE128_PATTERN
     return patterns;
 }
 
+int32_t TCode128Reader::bestStartCode(std::span<const int32_t, 6> counters) {
+    // patternVariance against the three start codes at once: they share their
+    // length (11 modules) and their first three widths (2 1 1), so the module
+    // width, the element limit and the first three deviations are the same for
+    // all three, and a window whose first three elements fail matches none
+    // (most windows of a busy row). What is returned is what three calls of
+    // patternVariance would give.
+    constexpr int32_t START_LENGTH = 11;
+    constexpr size_t SHARED = 3;
+    static_assert(startCodesShare(START_LENGTH, SHARED));
+    int32_t total = 0;
+    for (const int32_t counter : counters) {
+        total += counter;
+    }
+    if (total < START_LENGTH) {
+        return -1;
+    }
+    const int32_t unitBarWidth = (total << VARIANCE_SHIFT) / START_LENGTH;
+    const auto individualLimit =
+        static_cast<int32_t>((static_cast<int64_t>(CODE128_ELEMENT_LIMIT) * unitBarWidth) >> VARIANCE_SHIFT);
+    const auto deviation = [&](size_t i, int32_t modules) {
+        const int32_t counter = counters[i] << VARIANCE_SHIFT;
+        const int32_t scaledPattern = modules * unitBarWidth;
+        return counter > scaledPattern ? counter - scaledPattern : scaledPattern - counter;
+    };
+    const auto shared = measuredWidths(CODE_START_A);
+    int32_t sharedVariance = 0;
+    for (size_t i = 0; i < SHARED; ++i) {
+        const int32_t variance = deviation(i, shared[i]);
+        if (variance > individualLimit) {
+            return -1;
+        }
+        sharedVariance += variance;
+    }
+    int32_t bestVariance = CODE128_AVG_LIMIT;
+    int32_t bestMatch = -1;
+    for (int32_t startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
+        const auto widths = measuredWidths(startCode);
+        int32_t totalVariance = sharedVariance;
+        bool matches = true;
+        for (size_t i = SHARED; i < counters.size() && matches; ++i) {
+            const int32_t variance = deviation(i, widths[i]);
+            matches = variance <= individualLimit;
+            totalVariance += variance;
+        }
+        if (matches && totalVariance / total < bestVariance) {
+            bestVariance = totalVariance / total;
+            bestMatch = startCode;
+        }
+    }
+    return bestMatch;
+}
+
 std::optional<TCode128Reader::TStart> TCode128Reader::findStartCode(const TBitArray& row) {
     std::array<int32_t, 6> counters{};
     int32_t bestMatch = -1;
     const auto window = findStartWindow(row, counters, [&](int32_t patternStart, int32_t patternEnd) {
-        int32_t bestVariance = CODE128_AVG_LIMIT;
-        bestMatch = -1;
-        for (int32_t startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
-            const int32_t variance =
-                patternVariance(counters, measuredWidths(startCode), CODE128_ELEMENT_LIMIT);
-            if (variance < bestVariance) {
-                bestVariance = variance;
-                bestMatch = startCode;
-            }
-        }
+        bestMatch = bestStartCode(counters);
         // Quiet zone: white for half the start code's width in front of it,
         // clipped at the row's start.
         return bestMatch >= 0 &&

@@ -55,6 +55,10 @@ public:
     std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
+    // The start code whose widths `counters` match best (patternVariance under
+    // CODE128_AVG_LIMIT, the lower code value on a tie), or -1.
+    static int32_t bestStartCode(std::span<const int32_t, 6> counters);
+
 private:
     struct TStart {
         int32_t patternStart;

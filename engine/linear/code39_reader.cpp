@@ -72,17 +72,23 @@ std::optional<char> TCode39Reader::charForPattern(int32_t value) {
     return std::nullopt;
 }
 
+bool TCode39Reader::isStartWindow(std::span<const int32_t, 9> counters) {
+    // narrowWideBits gives the start character's pattern only when its three
+    // wide elements (1, 4 and 6) are each wider than every other element:
+    // that is checked first, with a few comparisons, so that most windows of
+    // a busy row end there.
+    static_assert(STAR_ENCODING == 0b010'010'100);
+    const int32_t narrowestWide = std::min({counters[1], counters[4], counters[6]});
+    if (std::max({counters[0], counters[2], counters[3], counters[5], counters[7], counters[8]}) >= narrowestWide) {
+        return false;
+    }
+    return narrowWideBits(counters) == STAR_ENCODING;
+}
+
 std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const TBitArray& row,
                                                                        std::array<int32_t, 9>& counters) {
-    // The star's wide elements are 1, 4 and 6: a window in which one of them
-    // is not wider than every other element cannot read as the star, so the
-    // full classification runs only for the few that pass this check.
-    const auto window = findStartWindow(row, counters, [&counters](int32_t, int32_t) {
-        const int32_t narrowestWide = std::min({counters[1], counters[4], counters[6]});
-        const int32_t widestNarrow =
-            std::max({counters[0], counters[2], counters[3], counters[5], counters[7], counters[8]});
-        return narrowestWide > widestNarrow && narrowWideBits(counters) == STAR_ENCODING;
-    });
+    const auto window =
+        findStartWindow(row, counters, [&counters](int32_t, int32_t) { return isStartWindow(counters); });
     if (!window) {
         return std::nullopt;
     }

@@ -49,6 +49,9 @@ public:
     // The nine widths as a 9-bit narrow/wide value, or -1 unless exactly three
     // are wide and no wide one is at least 1.5 times their average.
     static int32_t narrowWideBits(std::span<const int32_t> counters);
+    // narrowWideBits(counters) == STAR_ENCODING, most windows decided by a
+    // few comparisons: what the start search asks of each window.
+    static bool isStartWindow(std::span<const int32_t, 9> counters);
     // Full-ASCII expansion; nothing when a pair is invalid or a shift
     // character ends the text.
     static std::optional<std::u16string> expandFullAscii(std::u16string_view text);

@@ -7,6 +7,22 @@
 
 namespace pavonis {
 
+namespace {
+
+// Width `counter` in modules of a character `sum` pixels wide (nine modules),
+// to the nearest whole number, halves upwards.
+int32_t roundedModules(int32_t counter, int32_t sum) {
+    // Width in modules with 8 fraction bits.
+    const int32_t scaled = ((counter << TOneDReader::VARIANCE_SHIFT) * 9) / sum;
+    int32_t modules = scaled >> TOneDReader::VARIANCE_SHIFT;
+    if ((scaled & 0xFF) > 0x7F) {
+        ++modules;
+    }
+    return modules;
+}
+
+} // namespace
+
 int32_t TCode93Reader::modulePattern(std::span<const int32_t> counters) {
     const int32_t sum = std::accumulate(counters.begin(), counters.end(), 0);
     if (sum <= 0) {
@@ -14,12 +30,7 @@ int32_t TCode93Reader::modulePattern(std::span<const int32_t> counters) {
     }
     int32_t pattern = 0;
     for (size_t i = 0; i < counters.size(); ++i) {
-        // Width in modules with 8 fraction bits: a character is nine modules.
-        const int32_t scaled = ((counters[i] << VARIANCE_SHIFT) * 9) / sum;
-        int32_t modules = scaled >> VARIANCE_SHIFT;
-        if ((scaled & 0xFF) > 0x7F) {
-            ++modules; // nearest whole number, halves upwards
-        }
+        const int32_t modules = roundedModules(counters[i], sum);
         if (modules < 1 || modules > 4) {
             return -1;
         }
@@ -40,17 +51,33 @@ std::optional<char> TCode93Reader::charForPattern(int32_t value) {
     return std::nullopt;
 }
 
+bool TCode93Reader::isStartWindow(std::span<const int32_t, 6> counters) {
+    // The pattern is the start character exactly when the widths round to its
+    // modules (1 1 1 1 4 1); checked element by element, most windows of a
+    // busy row fail on the first.
+    static_assert(CODE93_STAR_ENCODING == 0b1'0'1'0'1111'0);
+    static constexpr std::array<int32_t, 6> STAR_MODULES{1, 1, 1, 1, 4, 1};
+    // Element 4 rounds to four modules and the others to one only when it is
+    // more than twice as wide as each of them: no division for most windows.
+    if (counters[4] <= 2 * std::max({counters[0], counters[1], counters[2], counters[3], counters[5]})) {
+        return false;
+    }
+    const int32_t sum = std::accumulate(counters.begin(), counters.end(), 0);
+    if (sum <= 0) {
+        return false;
+    }
+    for (size_t i = 0; i < counters.size(); ++i) {
+        if (roundedModules(counters[i], sum) != STAR_MODULES[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<TCode93Reader::TRange> TCode93Reader::findStartCharacter(const TBitArray& row,
                                                                        std::array<int32_t, 6>& counters) {
-    // The star is 1-1-1-1-4-1 modules: element 4 rounds to four modules and
-    // the others to one only when element 4 is more than twice as wide as each
-    // of them, a check that spares the divisions of most windows.
-    const auto window = findStartWindow(row, counters, [&counters](int32_t, int32_t) {
-        const int32_t wide = counters[4];
-        const int32_t widestOther =
-            std::max({counters[0], counters[1], counters[2], counters[3], counters[5]});
-        return wide > 2 * widestOther && modulePattern(counters) == CODE93_STAR_ENCODING;
-    });
+    const auto window =
+        findStartWindow(row, counters, [&counters](int32_t, int32_t) { return isStartWindow(counters); });
     if (!window) {
         return std::nullopt;
     }

@@ -51,6 +51,9 @@ public:
     // to fewer than one or more than four modules. Widths that do not add up to
     // nine modules give a value that is in no table entry.
     static int32_t modulePattern(std::span<const int32_t> counters);
+    // modulePattern(counters) == CODE93_STAR_ENCODING, element by element:
+    // what the start search asks of each window.
+    static bool isStartWindow(std::span<const int32_t, 6> counters);
     // True when the C and K check characters (the last two of `text`) match
     // the characters before them.
     static bool checkCharactersValid(std::string_view text);

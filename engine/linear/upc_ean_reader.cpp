@@ -16,6 +16,37 @@ TUPCEANReader::TUPCEANReader() : FStartGuards(std::make_shared<TUPCEANStartGuard
 
 TUPCEANReader::~TUPCEANReader() = default;
 
+namespace {
+
+// TOneDReader::patternVariance for three elements (the start and end guards,
+// tried at nearly every bar of a busy row), step for step the same
+// arithmetic, unrolled.
+int32_t threeElementVariance(std::span<const int32_t> counters, std::span<const int32_t> pattern,
+                             int32_t maxIndividualVariance) {
+    constexpr int32_t SHIFT = TOneDReader::VARIANCE_SHIFT;
+    const int32_t total = counters[0] + counters[1] + counters[2];
+    const int32_t patternLength = pattern[0] + pattern[1] + pattern[2];
+    if (total < patternLength || patternLength <= 0) {
+        return TOneDReader::NO_MATCH;
+    }
+    const int32_t unitBarWidth = (total << SHIFT) / patternLength;
+    const auto individualLimit =
+        static_cast<int32_t>((static_cast<int64_t>(maxIndividualVariance) * unitBarWidth) >> SHIFT);
+    int32_t totalVariance = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const int32_t counter = counters[i] << SHIFT;
+        const int32_t scaledPattern = pattern[i] * unitBarWidth;
+        const int32_t variance = counter > scaledPattern ? counter - scaledPattern : scaledPattern - counter;
+        if (variance > individualLimit) {
+            return TOneDReader::NO_MATCH;
+        }
+        totalVariance += variance;
+    }
+    return totalVariance / total;
+}
+
+} // namespace
+
 std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitArray& row, int32_t rowOffset,
                                                                      bool whiteFirst,
                                                                      std::span<const int32_t> pattern) {
@@ -52,7 +83,9 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitA
         }
         // Colour change: the element at counterPosition is complete.
         if (counterPosition == patternLength - 1) {
-            if (patternVariance(counters, pattern, elementLimit) < avgLimit) {
+            const int32_t variance = patternLength == 3 ? threeElementVariance(counters, pattern, elementLimit)
+                                                        : patternVariance(counters, pattern, elementLimit);
+            if (variance < avgLimit) {
                 return TRange{patternStart, x};
             }
             // Slide the window by one bar and one space so it starts on the same colour.

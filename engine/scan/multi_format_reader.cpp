@@ -1,6 +1,7 @@
 // TMultiFormatReader: reader list from the hints, decoding loop, reordering on request.
 #include "engine/scan/multi_format_reader.h"
 
+#include "engine/common/binary_bitmap.h"
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/linear/code128_reader.h"
 #include "engine/linear/code39_reader.h"
@@ -8,6 +9,7 @@
 #include "engine/linear/ean13_reader.h"
 #include "engine/linear/ean8_reader.h"
 #include "engine/linear/itf_reader.h"
+#include "engine/linear/one_d_reader.h"
 #include "engine/linear/upc_ean_start_guards.h"
 #include "engine/linear/upca_reader.h"
 #include "engine/linear/upce_reader.h"
@@ -115,7 +117,27 @@ void TMultiFormatReader::reset() {
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
-    return decodeEach([&](IReader& reader) { return reader.decode(image, FHints); });
+    // Under TRY_HARDER every row reader also reads the image turned a quarter:
+    // it is turned once, when the first row reader needs it, and shared (with
+    // the row decisions its binarizer keeps). Each reader still reads its
+    // rows, then the turned rows, before the next reader starts.
+    std::unique_ptr<TBinaryBitmap> rotated;
+    return decodeEach([&](IReader& reader) -> std::unique_ptr<TReadResult> {
+        auto* linear = dynamic_cast<TOneDReader*>(&reader);
+        if (linear == nullptr) {
+            return reader.decode(image, FHints);
+        }
+        if (auto result = linear->decodeRows(image, FHints)) {
+            return result;
+        }
+        if (!TOneDReader::wantsRotation(image, FHints)) {
+            return nullptr;
+        }
+        if (!rotated) {
+            rotated = image.rotateCounterClockwise();
+        }
+        return linear->decodeRotated(*rotated, FHints);
+    });
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decodeEach(const TReadOne& read) {

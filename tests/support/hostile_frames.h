@@ -1,6 +1,7 @@
 // Frames built to stress the detectors, shared by the cascade bounds test and
 // the hostile-frame benchmark: a grid of finder-like squares (the worst case
-// of the QR finder search) and blocks of black and white noise.
+// of the QR finder search), blocks of black and white noise, and frames tiled
+// from a few grey values as the whole-scan fuzz target builds them.
 #pragma once
 
 #include "engine/common/bitmap.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 
 namespace pavonis::test {
 
@@ -44,6 +46,36 @@ inline TBitmap blockNoise(int32_t width, int32_t height, int32_t block, uint32_t
         }
     }
     return frame;
+}
+
+// A tile of `tileWidth` blocks a row, one grey value per block (row after
+// row; a missing last block is white), each block block x block pixels,
+// repeated over the frame: the frames of the whole-scan fuzz target.
+inline TBitmap tiledFrame(int32_t width, int32_t height, int32_t block, int32_t tileWidth,
+                          std::span<const uint8_t> tile) {
+    const auto size = static_cast<int32_t>(tile.size());
+    const int32_t tileHeight = size == 0 ? 1 : (size + tileWidth - 1) / tileWidth;
+    TBitmap frame(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t rowStart = (y / block) % tileHeight * tileWidth;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t index = rowStart + (x / block) % tileWidth;
+            setGrey(frame, x, y, index < size ? tile[static_cast<size_t>(index)] : 255);
+        }
+    }
+    return frame;
+}
+
+// The costliest frame the whole-scan fuzz target has found: the finder grid's
+// 9 x 9 tile with a tenth row and a few grey pixels, at one pixel a block.
+inline TBitmap damagedFinderGrid(int32_t width, int32_t height) {
+    static constexpr uint8_t tile[] = {
+        0,   0,   0,   0,   0,   0,   0,   255, 255, 0,   255, 255, 255, 255, 255, 0,   255, 255,
+        0,   255, 0,   0,   0,   255, 0,   255, 255, 0,   3,   0,   0,   0,   255, 255, 95,  112,
+        0,   0,   224, 32,  255, 0,   255, 255, 0,   255, 0,   0,   0,   255, 0,   255, 255, 0,
+        255, 255, 255, 255, 255, 0,   255, 255, 0,   0,   0,   0,   0,   0,   0,   255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    return tiledFrame(width, height, 1, 9, tile);
 }
 
 } // namespace pavonis::test
