@@ -103,8 +103,9 @@ struct TScanFrame {
 using TScanAttemptFunction = std::unique_ptr<TReadResult> (*)(TScanFrame& frame);
 
 // Which readers an attempt can give a result with: an attempt is skipped
-// when the scanner has none of them.
-enum class TAttemptReaders { ANY, LINEAR, TWO_DIMENSIONAL };
+// when the scanner has none of them (UPC_EAN: an EAN-13, EAN-8, UPC-A or
+// UPC-E reader).
+enum class TAttemptReaders { ANY, LINEAR, TWO_DIMENSIONAL, UPC_EAN };
 
 struct TScanAttempt {
     std::string_view name;
@@ -129,6 +130,7 @@ std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame);
 std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
 std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame);
+std::unique_ptr<TReadResult> readEdgeDistances(TScanFrame& frame); // edge_distance_attempt.cpp
 
 // Records what the first pass saw (its black matrix and rows) in `trace`.
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);

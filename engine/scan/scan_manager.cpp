@@ -6,6 +6,7 @@
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/rgb_luminance_source.h"
 #include "engine/linear/one_d_reader.h"
+#include "engine/linear/upc_ean_reader.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,6 +32,7 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
     if (const auto* readers = FMultiFormatReader->Readers()) {
         for (const auto& reader : *readers) {
             (dynamic_cast<const TOneDReader*>(reader.get()) != nullptr ? FReadsLinear : FReadsTwoDimensional) = true;
+            FReadsUPCEAN = FReadsUPCEAN || dynamic_cast<const TUPCEANReader*>(reader.get()) != nullptr;
         }
     }
     const auto attempts = fallbackAttempts();
@@ -122,7 +124,8 @@ std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source
     FWork->beginFrame();
     for (const TScanAttempt& attempt : FAttempts) {
         if ((attempt.readers == TAttemptReaders::LINEAR && !FReadsLinear) ||
-            (attempt.readers == TAttemptReaders::TWO_DIMENSIONAL && !FReadsTwoDimensional)) {
+            (attempt.readers == TAttemptReaders::TWO_DIMENSIONAL && !FReadsTwoDimensional) ||
+            (attempt.readers == TAttemptReaders::UPC_EAN && !FReadsUPCEAN)) {
             continue; // nothing it could read was asked for
         }
         if (FTrace != nullptr) {

@@ -105,6 +105,7 @@ private:
     bool FFirstPassOnly = false;
     bool FReadsLinear = false;         // the reader list has a row reader
     bool FReadsTwoDimensional = false; // ... and a matrix reader
+    bool FReadsUPCEAN = false;         // ... and an EAN/UPC reader
     std::vector<TScanAttempt> FAttempts;
     std::unique_ptr<TScanWork> FWork;
     std::string FLastAttempt;

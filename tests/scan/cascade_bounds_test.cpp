@@ -132,7 +132,7 @@ TEST(CascadeBounds, AttemptsRunOnlyForTheFormatsAsked) {
         {{F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional"}},
         {{F::QR_CODE, F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional"}},
         {{F::EAN_13, F::CODE_128},
-         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert"}},
+         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert", "edge-distances"}},
         {{F::CODE_39, F::QR_CODE},
          {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert", "two-dimensional"}},
     };
