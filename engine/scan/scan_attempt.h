@@ -23,6 +23,7 @@
 // a debug view does so only when frame.trace is set.
 #pragma once
 
+#include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
 #include "engine/common/luminance_source.h"
 #include "engine/common/read_result.h"
@@ -95,6 +96,7 @@ struct TScanFrame {
     TScanWork& work;
     TScanTrace* trace = nullptr; // set when a debug view was asked for
     TBinaryBitmap* firstPass = nullptr; // the first pass's binary image of `grey` (its matrix is kept)
+    const TBitmap* colour = nullptr;    // the colour frame `grey` was made from (null for grey input)
 
     // The row readers among `readers`, in list order.
     std::vector<TOneDReader*> linearReaders() const;
@@ -131,6 +133,7 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
 std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame);
 std::unique_ptr<TReadResult> readEdgeDistances(TScanFrame& frame); // edge_distance_attempt.cpp
+std::unique_ptr<TReadResult> readColourChannel(TScanFrame& frame); // colour_channel_attempt.cpp
 
 // Records what the first pass saw (its black matrix and rows) in `trace`.
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);

@@ -83,7 +83,7 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     TRGBLuminanceSource::ConvertBitmap(pBitmapForScan, width, height, FGrey.data());
     TGreyViewLuminanceSource source(std::move(FGrey), width, height);
     const TGreyLoan loan(source, FGrey);
-    return scanGrey(source);
+    return scanGrey(source, &pBitmapForScan);
 }
 
 std::unique_ptr<TReadResult> TScanManager::Scan(const TGreyView& greyFrame) {
@@ -94,7 +94,7 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TGreyView& greyFrame) {
     return scanGrey(source);
 }
 
-std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source) {
+std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source, const TBitmap* colour) {
     FLastAttempt.clear();
     if (FTrace != nullptr) {
         FTrace->work.clear();
@@ -120,7 +120,7 @@ std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source
     if (FFirstPassOnly || source.Width() < 1 || source.Height() < 1) {
         return nullptr;
     }
-    TScanFrame frame{source, *FMultiFormatReader, FHints.get(), *FWork, FTrace, &image};
+    TScanFrame frame{source, *FMultiFormatReader, FHints.get(), *FWork, FTrace, &image, colour};
     FWork->beginFrame();
     for (const TScanAttempt& attempt : FAttempts) {
         if ((attempt.readers == TAttemptReaders::LINEAR && !FReadsLinear) ||
