@@ -1,7 +1,5 @@
 // The cascade attempt that reads a coloured symbol from one colour channel
 // (see readColourChannel in scan_attempt.h).
-#include "engine/common/binary_bitmap.h"
-#include "engine/common/hybrid_binarizer.h"
 #include "engine/scan/scan_attempt.h"
 
 #include <array>
@@ -30,21 +28,15 @@ int32_t percentRange(size_t count, TAt&& at) {
     return high - low;
 }
 
-// Every reader on `source` through the hybrid binarizer.
-std::unique_ptr<TReadResult> readAll(TScanFrame& frame, TLuminanceSource& source) {
-    THybridBinarizer binarizer(&source);
-    TBinaryBitmap image(&binarizer);
-    return frame.readers.decodeEach([&](IReader& reader) { return reader.decode(image, frame.hints); });
-}
-
 } // namespace
 
 // A coloured symbol on a ground of another colour with nearly the same
 // brightness (light-blue modules on dark blue: the grey conversion gives blue
 // little weight): when one colour channel spans at least CHANNEL_GAIN times
 // the grey frame's range of levels, every reader reads that channel, and its
-// inverse (light modules on a dark ground). Grey and weakly coloured frames
-// cost one pass over a sample of the pixels.
+// inverse (light modules on a dark ground), both within the attempt's row
+// work. Grey and weakly coloured frames cost one pass over a sample of the
+// pixels.
 std::unique_ptr<TReadResult> readColourChannel(TScanFrame& frame) {
     constexpr int32_t CHANNEL_GAIN = 2;
     constexpr int32_t MIN_CHANNEL_RANGE = 48;
@@ -89,10 +81,10 @@ std::unique_ptr<TReadResult> readColourChannel(TScanFrame& frame) {
             out[x] = line[3 * x + best];
         }
     }
-    auto result = readAll(frame, channel);
+    auto result = readEveryReader(frame, channel);
     if (!result) {
         const std::shared_ptr<TLuminanceSource> inverted = channel.invert();
-        result = readAll(frame, *inverted);
+        result = readEveryReader(frame, *inverted);
     }
     frame.work.buffers.give(TFrameBuffers::SCALED, channel.release());
     return result;

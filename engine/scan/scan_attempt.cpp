@@ -207,6 +207,10 @@ std::unique_ptr<TReadResult> readDownscaled(TScanFrame& frame, int32_t factor) {
 
 } // namespace
 
+std::unique_ptr<TReadResult> readEveryReader(TScanFrame& frame, TLuminanceSource& source) {
+    return readSource(frame, source, 1);
+}
+
 std::vector<TOneDReader*> TScanFrame::linearReaders() const {
     std::vector<TOneDReader*> linear;
     if (const auto* list = readers.Readers()) {
@@ -392,7 +396,7 @@ std::span<const TScanAttempt> fallbackAttempts() {
         {"invert", &readInverted, TAttemptReaders::LINEAR, 1'300'000},        // 994,320 (474,368 without TRY_HARDER)
         {"two-dimensional", &readTwoDimensional, TAttemptReaders::TWO_DIMENSIONAL},
         {"edge-distances", &readEdgeDistances, TAttemptReaders::UPC_EAN, 40'000}, // 24,067
-        {"colour-channel", &readColourChannel, TAttemptReaders::ANY},
+        {"colour-channel", &readColourChannel, TAttemptReaders::ANY, 1'300'000}, // as invert: no corpus frame runs it
     }};
     return attempts;
 }

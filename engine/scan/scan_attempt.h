@@ -135,6 +135,11 @@ std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame);
 std::unique_ptr<TReadResult> readEdgeDistances(TScanFrame& frame); // edge_distance_attempt.cpp
 std::unique_ptr<TReadResult> readColourChannel(TScanFrame& frame); // colour_channel_attempt.cpp
 
+// Every reader of the frame on `source` (a grey image of the frame's size),
+// through the hybrid binarizer, its rows counted against the attempt's row
+// work; for attempts kept in files of their own.
+std::unique_ptr<TReadResult> readEveryReader(TScanFrame& frame, TLuminanceSource& source);
+
 // Records what the first pass saw (its black matrix and rows) in `trace`.
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);
 
