@@ -92,7 +92,7 @@ void blackRows(benchmark::State& state, int32_t readers) {
     const auto height = static_cast<int32_t>(state.range(1));
     const TBitmap frame = cameraLikeFrame(width, height);
     auto source = TRGBLuminanceSource::CreateFromBitmap(frame, width, height);
-    std::shared_ptr<IBitArray> row;
+    std::shared_ptr<TBitArray> row;
     for (auto _ : state) {
         THybridBinarizer binarizer(source.get());
         for (int32_t reader = 0; reader < readers; ++reader) {

@@ -64,7 +64,7 @@ std::vector<bool> symbolModules() {
     return modules;
 }
 
-std::shared_ptr<pavonis::IBitArray> symbolRow() {
+std::shared_ptr<pavonis::TBitArray> symbolRow() {
     auto row = pavonis::TBitArrayHelpers::CreateBitArray(ROW_WIDTH);
     int32_t x = 200;
     for (const bool black : symbolModules()) {
@@ -76,7 +76,7 @@ std::shared_ptr<pavonis::IBitArray> symbolRow() {
     return row;
 }
 
-std::shared_ptr<pavonis::IBitArray> noiseRow() {
+std::shared_ptr<pavonis::TBitArray> noiseRow() {
     auto row = pavonis::TBitArrayHelpers::CreateBitArray(ROW_WIDTH);
     std::mt19937 random(42);
     std::uniform_int_distribution<int32_t> width(1, 12);

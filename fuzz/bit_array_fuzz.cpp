@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const int32_t initial = data[0];
-    std::shared_ptr<IBitArray> row =
+    std::shared_ptr<TBitArray> row =
         initial == 0 ? TBitArrayHelpers::CreateBitArray() : TBitArrayHelpers::CreateBitArray(initial);
     std::vector<bool> model(static_cast<size_t>(initial), false);
     const auto bound = [&](uint8_t value) {

@@ -30,7 +30,7 @@ void check(bool condition) {
 void binarize(TLuminanceSource& source) {
     THybridBinarizer binarizer(&source);
     TBinaryBitmap bitmap(&binarizer);
-    std::shared_ptr<IBitArray> row;
+    std::shared_ptr<TBitArray> row;
     for (int32_t y = 0; y < bitmap.Height(); ++y) {
         auto black = bitmap.getBlackRow(y, row);
         if (black) {

@@ -30,7 +30,7 @@ public:
 
     // Black row y as a bit row (`row` is reused when it is wide enough), or
     // nullptr when the row has no usable contrast.
-    virtual std::shared_ptr<IBitArray> GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) = 0;
+    virtual std::shared_ptr<TBitArray> GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row) = 0;
     // The whole black matrix, or nullptr when none can be made. The matrix is
     // shared with whoever asked for it (the binary bitmap caches it).
     virtual std::shared_ptr<const TBitMatrix> BlackMatrix() = 0;

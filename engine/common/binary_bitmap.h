@@ -35,7 +35,7 @@ public:
     // this bitmap lives.
     const TBitMatrix* BlackMatrix();
     // The binarizer's black row y (nullptr when the row has no usable contrast).
-    std::shared_ptr<IBitArray> getBlackRow(int32_t y, std::shared_ptr<IBitArray> row);
+    std::shared_ptr<TBitArray> getBlackRow(int32_t y, std::shared_ptr<TBitArray> row);
     // Whether the source can rotate.
     bool RotateSupported() const { return Binarizer->LuminanceSource()->RotateSupported(); }
     // A new bitmap over a new binarizer of the same class on the source turned

@@ -32,15 +32,11 @@ uint32_t reverseWord(uint32_t v) {
     return (v >> 16) | (v << 16);
 }
 
-size_t wordIndex(int32_t bit) {
-    return static_cast<size_t>(bit / 32);
-}
-
 } // namespace
 
-TBitArrayImplementation::TBitArrayImplementation() : Fbits(1, 0), Fsize(0) {}
+TBitArray::TBitArray() : Fbits(1, 0), Fsize(0) {}
 
-TBitArrayImplementation::TBitArrayImplementation(int32_t size) {
+TBitArray::TBitArray(int32_t size) {
     if (size < 1) {
         throw std::invalid_argument("size must be at least 1.");
     }
@@ -48,56 +44,13 @@ TBitArrayImplementation::TBitArrayImplementation(int32_t size) {
     Fbits.assign(static_cast<size_t>((size + 31) / 32), 0);
 }
 
-bool TBitArrayImplementation::GetBit(int32_t i) const {
-    return ((asWord(Fbits[wordIndex(i)]) >> (i & 31)) & 1u) != 0;
-}
-
-void TBitArrayImplementation::SetBit(int32_t i, bool value) {
+void TBitArray::SetBit(int32_t i, bool value) {
     const uint32_t mask = 1u << (i & 31);
     int32_t& word = Fbits[wordIndex(i)];
     word = asStored(value ? (asWord(word) | mask) : (asWord(word) & ~mask));
 }
 
-int32_t TBitArrayImplementation::getNextSet(int32_t from) const {
-    if (from >= Fsize) {
-        return Fsize;
-    }
-    const size_t words = Fbits.size();
-    size_t index = wordIndex(from);
-    // Only the bits at from % 32 and above count in the first word.
-    uint32_t current = asWord(Fbits[index]) & (0xFFFFFFFFu << (from & 31));
-    while (current == 0) {
-        if (++index == words) {
-            return Fsize;
-        }
-        current = asWord(Fbits[index]);
-    }
-    const int32_t result = static_cast<int32_t>(index) * 32 + std::countr_zero(current);
-    return std::min(result, Fsize);
-}
-
-int32_t TBitArrayImplementation::getNextUnset(int32_t from) const {
-    if (from >= Fsize) {
-        return Fsize;
-    }
-    const size_t words = Fbits.size();
-    size_t index = wordIndex(from);
-    uint32_t current = ~asWord(Fbits[index]) & (0xFFFFFFFFu << (from & 31));
-    while (current == 0) {
-        if (++index == words) {
-            return Fsize;
-        }
-        current = ~asWord(Fbits[index]);
-    }
-    const int32_t result = static_cast<int32_t>(index) * 32 + std::countr_zero(current);
-    return std::min(result, Fsize);
-}
-
-void TBitArrayImplementation::setBulk(int32_t i, int32_t newBits) {
-    Fbits[wordIndex(i)] = newBits;
-}
-
-void TBitArrayImplementation::setRange(int32_t start, int32_t ending) {
+void TBitArray::setRange(int32_t start, int32_t ending) {
     if (ending < start) {
         throw std::invalid_argument("Start is greater than end");
     }
@@ -115,7 +68,7 @@ void TBitArrayImplementation::setRange(int32_t start, int32_t ending) {
     }
 }
 
-bool TBitArrayImplementation::isRange(int32_t start, int32_t ending, bool value) const {
+bool TBitArray::isRange(int32_t start, int32_t ending, bool value) const {
     if (ending <= start) {
         return true;
     }
@@ -133,7 +86,7 @@ bool TBitArrayImplementation::isRange(int32_t start, int32_t ending, bool value)
     return true;
 }
 
-void TBitArrayImplementation::appendBit(bool bit) {
+void TBitArray::appendBit(bool bit) {
     if (static_cast<int64_t>(Fsize) + 1 > 32 * static_cast<int64_t>(Fbits.size())) {
         Fbits.resize(static_cast<size_t>((Fsize + 1 + 31) / 32), 0);
     }
@@ -143,7 +96,7 @@ void TBitArrayImplementation::appendBit(bool bit) {
     ++Fsize;
 }
 
-void TBitArrayImplementation::Reverse() {
+void TBitArray::Reverse() {
     if (Fsize == 0) {
         // No bits to move; the one spare word ends up clear, as the general
         // shift would leave it.
@@ -175,16 +128,16 @@ void TBitArrayImplementation::Reverse() {
     }
 }
 
-void TBitArrayImplementation::clear() {
+void TBitArray::clear() {
     std::fill(Fbits.begin(), Fbits.end(), 0);
 }
 
-std::shared_ptr<IBitArray> TBitArrayHelpers::CreateBitArray() {
-    return std::make_shared<TBitArrayImplementation>();
+std::shared_ptr<TBitArray> TBitArrayHelpers::CreateBitArray() {
+    return std::make_shared<TBitArray>();
 }
 
-std::shared_ptr<IBitArray> TBitArrayHelpers::CreateBitArray(int32_t Size) {
-    return std::make_shared<TBitArrayImplementation>(Size);
+std::shared_ptr<TBitArray> TBitArrayHelpers::CreateBitArray(int32_t Size) {
+    return std::make_shared<TBitArray>(Size);
 }
 
 } // namespace pavonis

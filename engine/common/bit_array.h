@@ -1,4 +1,4 @@
-// IBitArray: a packed row of bits, the black-and-white row a linear reader scans.
+// TBitArray: a packed row of bits, the black-and-white row a linear reader scans.
 //
 // Bit i lives in word i / 32 at bit position i % 32 (least significant bit
 // first); a set bit is a black pixel. Rows are shared (std::shared_ptr) and
@@ -14,81 +14,91 @@
 // them inside 0 .. Size() - 1.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace pavonis {
 
-class IBitArray {
-public:
-    virtual ~IBitArray() = default;
-
-    // True when bit i is set.
-    virtual bool GetBit(int32_t i) const = 0;
-    // Sets bit i when value is true, clears it otherwise.
-    virtual void SetBit(int32_t i, bool value) = 0;
-    // The word array itself (not a copy); Size() bits, (Size() + 31) / 32 words, one word when empty.
-    virtual std::vector<int32_t>& Bits() = 0;
-    virtual const std::vector<int32_t>& Bits() const = 0;
-    // Number of bits.
-    virtual int32_t Size() const = 0;
-    // (Size() + 7) / 8.
-    virtual int32_t SizeInBytes() const = 0;
-    // Index of the first set bit at or after from; Size() when there is none or from >= Size().
-    virtual int32_t getNextSet(int32_t from) const = 0;
-    // Index of the first clear bit at or after from; Size() when there is none or from >= Size().
-    virtual int32_t getNextUnset(int32_t from) const = 0;
-    // Replaces the whole word i / 32 with newBits (i is a bit index, normally a multiple of 32).
-    virtual void setBulk(int32_t i, int32_t newBits) = 0;
-    // Sets bits start .. ending - 1. std::invalid_argument "Start is greater than end" when ending < start.
-    virtual void setRange(int32_t start, int32_t ending) = 0;
-    // Stores bit at index Size() and grows the row by one.
-    virtual void appendBit(bool bit) = 0;
-    // Reverses the order of the Size() bits in place: bit 0 becomes bit Size() - 1.
-    virtual void Reverse() = 0;
-    // Clears every bit.
-    virtual void clear() = 0;
-    // True when every bit in start .. ending - 1 equals value; true for an empty
-    // range and whenever ending < start.
-    virtual bool isRange(int32_t start, int32_t ending, bool value) const = 0;
-};
-
-// The word-packed implementation of IBitArray.
-class TBitArrayImplementation final : public IBitArray {
+class TBitArray {
 public:
     // An empty row: size 0, one zero word.
-    TBitArrayImplementation();
+    TBitArray();
     // size clear bits; std::invalid_argument "size must be at least 1." when size < 1.
-    explicit TBitArrayImplementation(int32_t size);
+    explicit TBitArray(int32_t size);
 
-    bool GetBit(int32_t i) const override;
-    void SetBit(int32_t i, bool value) override;
-    std::vector<int32_t>& Bits() override { return Fbits; }
-    const std::vector<int32_t>& Bits() const override { return Fbits; }
-    int32_t Size() const override { return Fsize; }
-    int32_t SizeInBytes() const override { return (Fsize + 7) / 8; }
-    int32_t getNextSet(int32_t from) const override;
-    int32_t getNextUnset(int32_t from) const override;
-    void setBulk(int32_t i, int32_t newBits) override;
-    void setRange(int32_t start, int32_t ending) override;
-    void appendBit(bool bit) override;
-    void Reverse() override;
-    void clear() override;
-    bool isRange(int32_t start, int32_t ending, bool value) const override;
+    // True when bit i is set.
+    bool GetBit(int32_t i) const {
+        return ((static_cast<uint32_t>(Fbits[wordIndex(i)]) >> (i & 31)) & 1u) != 0;
+    }
+    // Sets bit i when value is true, clears it otherwise.
+    void SetBit(int32_t i, bool value);
+    // The word array itself (not a copy); Size() bits, (Size() + 31) / 32 words, one word when empty.
+    std::vector<int32_t>& Bits() { return Fbits; }
+    const std::vector<int32_t>& Bits() const { return Fbits; }
+    // Number of bits.
+    int32_t Size() const { return Fsize; }
+    // (Size() + 7) / 8.
+    int32_t SizeInBytes() const { return (Fsize + 7) / 8; }
+    // Index of the first set bit at or after from; Size() when there is none or from >= Size().
+    int32_t getNextSet(int32_t from) const { return nextWithFlip(from, 0u); }
+    // Index of the first clear bit at or after from; Size() when there is none or from >= Size().
+    int32_t getNextUnset(int32_t from) const { return nextWithFlip(from, 0xFFFFFFFFu); }
+    // Replaces the whole word i / 32 with newBits (i is a bit index, normally a multiple of 32).
+    void setBulk(int32_t i, int32_t newBits) { Fbits[wordIndex(i)] = newBits; }
+    // Sets bits start .. ending - 1. std::invalid_argument "Start is greater than end" when ending < start.
+    void setRange(int32_t start, int32_t ending);
+    // Stores bit at index Size() and grows the row by one.
+    void appendBit(bool bit);
+    // Reverses the order of the Size() bits in place: bit 0 becomes bit Size() - 1.
+    void Reverse();
+    // Clears every bit.
+    void clear();
+    // True when every bit in start .. ending - 1 equals value; true for an empty
+    // range and whenever ending < start.
+    bool isRange(int32_t start, int32_t ending, bool value) const;
 
 private:
+    static size_t wordIndex(int32_t bit) { return static_cast<size_t>(bit / 32); }
+
+    // The first bit at or after from whose value differs from the bits of
+    // flip (0: the next set bit, all ones: the next clear bit), a word at a time.
+    int32_t nextWithFlip(int32_t from, uint32_t flip) const {
+        if (from >= Fsize) {
+            return Fsize;
+        }
+        const size_t words = Fbits.size();
+        size_t index = wordIndex(from);
+        // Only the bits at from % 32 and above count in the first word.
+        uint32_t current = (static_cast<uint32_t>(Fbits[index]) ^ flip) & (0xFFFFFFFFu << (from & 31));
+        while (current == 0) {
+            if (++index == words) {
+                return Fsize;
+            }
+            current = static_cast<uint32_t>(Fbits[index]) ^ flip;
+        }
+        const int32_t result = static_cast<int32_t>(index) * 32 + std::countr_zero(current);
+        return std::min(result, Fsize);
+    }
+
     std::vector<int32_t> Fbits;
     int32_t Fsize = 0;
 };
+
+// The name of the row type before it was a plain class; branches written
+// against it still build. New code names TBitArray.
+using IBitArray = TBitArray;
 
 // Factory functions for bit rows.
 class TBitArrayHelpers {
 public:
     // An empty row (size 0).
-    static std::shared_ptr<IBitArray> CreateBitArray();
+    static std::shared_ptr<TBitArray> CreateBitArray();
     // A row of Size clear bits; std::invalid_argument "size must be at least 1." when Size < 1.
-    static std::shared_ptr<IBitArray> CreateBitArray(int32_t Size);
+    static std::shared_ptr<TBitArray> CreateBitArray(int32_t Size);
 };
 
 } // namespace pavonis

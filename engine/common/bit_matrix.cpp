@@ -87,7 +87,7 @@ void TBitMatrix::setRegion(int32_t left, int32_t top, int32_t width, int32_t hei
     }
 }
 
-std::shared_ptr<IBitArray> TBitMatrix::getRow(int32_t y, std::shared_ptr<IBitArray> row) const {
+std::shared_ptr<TBitArray> TBitMatrix::getRow(int32_t y, std::shared_ptr<TBitArray> row) const {
     if (row && row->Size() >= Fwidth) {
         row->clear();
     } else {
@@ -99,7 +99,7 @@ std::shared_ptr<IBitArray> TBitMatrix::getRow(int32_t y, std::shared_ptr<IBitArr
     return row;
 }
 
-void TBitMatrix::setRow(int32_t y, const IBitArray& row) {
+void TBitMatrix::setRow(int32_t y, const TBitArray& row) {
     const std::vector<int32_t>& words = row.Bits();
     // A row shorter than the matrix fills only the words it has.
     const size_t count = std::min(static_cast<size_t>(FrowSize), words.size());
@@ -107,8 +107,8 @@ void TBitMatrix::setRow(int32_t y, const IBitArray& row) {
 }
 
 void TBitMatrix::Rotate180() {
-    std::shared_ptr<IBitArray> topRow = TBitArrayHelpers::CreateBitArray(Fwidth);
-    std::shared_ptr<IBitArray> bottomRow = TBitArrayHelpers::CreateBitArray(Fwidth);
+    std::shared_ptr<TBitArray> topRow = TBitArrayHelpers::CreateBitArray(Fwidth);
+    std::shared_ptr<TBitArray> bottomRow = TBitArrayHelpers::CreateBitArray(Fwidth);
     // Reversing both rows of each mirrored pair and swapping them turns the
     // grid by half a turn; the middle row of an odd height is its own partner.
     for (int32_t i = 0; i < (Fheight + 1) / 2; ++i) {

@@ -66,9 +66,9 @@ public:
     void setRegion(int32_t left, int32_t top, int32_t width, int32_t height);
     // Row y as a bit row: `row` itself (cleared first) when it is given and at
     // least width() bits long, otherwise a new row of exactly width() bits.
-    std::shared_ptr<IBitArray> getRow(int32_t y, std::shared_ptr<IBitArray> row) const;
+    std::shared_ptr<TBitArray> getRow(int32_t y, std::shared_ptr<TBitArray> row) const;
     // Copies rowSize() words of row's word array into row y.
-    void setRow(int32_t y, const IBitArray& row);
+    void setRow(int32_t y, const TBitArray& row);
     // Rotates the matrix by half a turn in place.
     void Rotate180();
 

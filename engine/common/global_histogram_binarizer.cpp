@@ -4,11 +4,52 @@
 #include <algorithm>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pavonis {
 namespace {
 
 constexpr int32_t ROW_NOT_DECIDED = -2;
 constexpr int32_t ROW_WITHOUT_CONTRAST = -1;
+
+// Bit i set when pixel i of the 32 at `pixels` is dark after sharpening:
+// ((4 * centre - left - right) >> 1) < threshold, the neighbours being
+// pixels[i - 1] and pixels[i + 1] (both must exist). Sixteen pixels per step
+// in 16-bit lanes where SSE2 is there (the values lie in -510 .. 1020).
+uint32_t darkWord(const uint8_t* pixels, int32_t threshold) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(threshold));
+    uint32_t word = 0;
+    for (int32_t half = 0; half < 2; ++half) {
+        const uint8_t* p = pixels + 16 * half;
+        const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        __m128i dark[2];
+        for (int32_t part = 0; part < 2; ++part) {
+            const __m128i c = part == 0 ? _mm_unpacklo_epi8(centre, zero) : _mm_unpackhi_epi8(centre, zero);
+            const __m128i l = part == 0 ? _mm_unpacklo_epi8(left, zero) : _mm_unpackhi_epi8(left, zero);
+            const __m128i r = part == 0 ? _mm_unpacklo_epi8(right, zero) : _mm_unpackhi_epi8(right, zero);
+            const __m128i sharpened =
+                _mm_srai_epi16(_mm_sub_epi16(_mm_sub_epi16(_mm_slli_epi16(c, 2), l), r), 1);
+            dark[part] = _mm_cmplt_epi16(sharpened, limit);
+        }
+        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(dark[0], dark[1])));
+        word |= bits << (16 * half);
+    }
+    return word;
+#else
+    uint32_t word = 0;
+    for (int32_t i = 0; i < 32; ++i) {
+        const int32_t sharpened = (4 * pixels[i] - pixels[i - 1] - pixels[i + 1]) >> 1; // arithmetic shift
+        word |= static_cast<uint32_t>(sharpened < threshold) << i;
+    }
+    return word;
+#endif
+}
 
 } // namespace
 
@@ -19,7 +60,7 @@ void TGlobalHistogramBinarizer::forgetSource() {
     FRowWords.clear();
 }
 
-std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) {
+std::shared_ptr<TBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row) {
     TLuminanceSource* source = LuminanceSource();
     const int32_t width = source->Width();
     if (width < 1) {
@@ -66,9 +107,21 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         FLuminances = source->getRow(y, std::move(FLuminances));
         values = FLuminances.data();
     }
-    FBuckets.fill(0);
-    for (int32_t x = 0; x < width; ++x) {
-        ++FBuckets[static_cast<size_t>(values[x] >> LUMINANCE_SHIFT)];
+    // Four histograms over every fourth pixel, added at the end: neighbours
+    // of one grey level then do not wait on each other's count.
+    std::array<std::array<int32_t, LUMINANCE_BUCKETS>, 4> partial{};
+    int32_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        ++partial[0][static_cast<size_t>(values[i] >> LUMINANCE_SHIFT)];
+        ++partial[1][static_cast<size_t>(values[i + 1] >> LUMINANCE_SHIFT)];
+        ++partial[2][static_cast<size_t>(values[i + 2] >> LUMINANCE_SHIFT)];
+        ++partial[3][static_cast<size_t>(values[i + 3] >> LUMINANCE_SHIFT)];
+    }
+    for (; i < width; ++i) {
+        ++partial[0][static_cast<size_t>(values[i] >> LUMINANCE_SHIFT)];
+    }
+    for (size_t b = 0; b < FBuckets.size(); ++b) {
+        FBuckets[b] = partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
     }
     const std::optional<int32_t> blackPoint = estimateBlackPoint(FBuckets);
     if (!blackPoint) {
@@ -85,21 +138,24 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
     // and stored once per 32 pixels. Bits 0 and width - 1 stay clear.
     std::vector<int32_t>& words = row->Bits();
     const int32_t threshold = *blackPoint;
-    int32_t left = values[0];
-    int32_t center = values[1];
-    int32_t x = 1;
-    while (x < width - 1) {
-        // One word per pass: pixels x .. wordEnd - 1 share word x / 32.
-        const int32_t wordEnd = std::min((x | 31) + 1, width - 1);
-        uint32_t word = 0;
-        for (; x < wordEnd; ++x) {
-            const int32_t right = values[x + 1];
-            const int32_t sharpened = (4 * center - left - right) >> 1; // arithmetic shift
-            word |= static_cast<uint32_t>(sharpened < threshold) << (x & 31);
-            left = center;
-            center = right;
+    const int32_t wordCount = (width + 31) / 32;
+    // Words whose pixels and both neighbours lie inside the row take the fast
+    // path; the first word and the words at the row's end the plain one.
+    const int32_t innerEnd = (width - 1) / 32; // words 1 .. innerEnd - 1 end before pixel width - 1
+    for (int32_t w = 0; w < wordCount; ++w) {
+        if (w > 0 && w < innerEnd) {
+            words[static_cast<size_t>(w)] = static_cast<int32_t>(darkWord(values + 32 * w, threshold));
+            continue;
         }
-        words[static_cast<size_t>((x - 1) >> 5)] = static_cast<int32_t>(word);
+        const int32_t from = std::max(32 * w, 1);
+        const int32_t to = std::min(32 * w + 32, width - 1);
+        uint32_t word = 0;
+        for (int32_t x = from; x < to; ++x) {
+            const int32_t sharpened =
+                (4 * values[x] - values[x - 1] - values[x + 1]) >> 1; // arithmetic shift
+            word |= static_cast<uint32_t>(sharpened < threshold) << (x & 31);
+        }
+        words[static_cast<size_t>(w)] = static_cast<int32_t>(word);
     }
     if (keepable) {
         FRowSlots[static_cast<size_t>(y)] = static_cast<int32_t>(FRowWords.size() / wordsPerRow);

@@ -33,7 +33,7 @@ public:
     // std::invalid_argument "Source must be non-null." when source is null.
     explicit TGlobalHistogramBinarizer(TLuminanceSource* source);
 
-    std::shared_ptr<IBitArray> GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) override;
+    std::shared_ptr<TBitArray> GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row) override;
 
     // The black point (a grey level: pixels below it are black) estimated from
     // a 32-bucket histogram, or nothing when the two peaks lie within 2 buckets.

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pavonis {
 namespace {
 
@@ -34,6 +38,13 @@ void storeEightBits(std::span<int32_t> words, int32_t x, uint32_t mask) {
 // top bits of p and t decide where they differ. The multiply then gathers the
 // 8 top bits (one per byte) into the top byte, byte i landing on bit 56 + i.
 uint32_t darkMask(const uint8_t* pixels, int32_t threshold) {
+#if defined(__SSE2__)
+    // With SSE2: p <= t exactly where max(p, t) == t; one byte mask per pixel.
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+    const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i atMost = _mm_cmpeq_epi8(_mm_max_epu8(values, limit), limit);
+    return static_cast<uint32_t>(_mm_movemask_epi8(atMost)) & 0xFFu;
+#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t high = 0x8080808080808080u;
         uint64_t values = 0;
@@ -49,6 +60,27 @@ uint32_t darkMask(const uint8_t* pixels, int32_t threshold) {
         }
         return mask;
     }
+#endif
+}
+
+// The 32 bits of darkMask for four blocks side by side, each with its own
+// threshold: pixels[8 k .. 8 k + 7] against thresholds[k].
+uint32_t darkWord(const uint8_t* pixels, const uint16_t* thresholds) {
+#if defined(__SSE2__)
+    const auto limit = [](uint16_t t) { return _mm_set1_epi8(static_cast<char>(t)); };
+    const __m128i lowLimits = _mm_unpacklo_epi64(limit(thresholds[0]), limit(thresholds[1]));
+    const __m128i highLimits = _mm_unpacklo_epi64(limit(thresholds[2]), limit(thresholds[3]));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16));
+    const auto lowBits =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(low, lowLimits), lowLimits)));
+    const auto highBits =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(high, highLimits), highLimits)));
+    return lowBits | (highBits << 16);
+#else
+    return darkMask(pixels, thresholds[0]) | (darkMask(pixels + 8, thresholds[1]) << 8) |
+           (darkMask(pixels + 16, thresholds[2]) << 16) | (darkMask(pixels + 24, thresholds[3]) << 24);
+#endif
 }
 
 } // namespace
@@ -159,21 +191,33 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
         matrix = std::make_shared<TBitMatrix>(width, height);
     }
     TBitMatrix& result = *matrix;
+    // The column sums are done with; their storage holds one block row's thresholds.
+    uint16_t* thresholds = FColumnSums.data();
+    // Blocks 4w .. 4w + 3 cover word w of a matrix row exactly while none of
+    // them is moved back from the right edge; those words are written whole.
+    const int32_t wholeWords = width >> 5;
     for (int32_t by = 0; by < subHeight; ++by) {
         const int32_t yoffset = std::min(by << BLOCK_SIZE_POWER, maxYOffset);
         const int32_t top = std::clamp(by, 2, subHeight - 3);
         for (int32_t bx = 0; bx < subWidth; ++bx) {
-            const int32_t xoffset = std::min(bx << BLOCK_SIZE_POWER, maxXOffset);
             const int32_t left = std::clamp(bx, 2, subWidth - 3);
             int32_t sum = 0;
             for (int32_t j = -2; j <= 2; ++j) {
                 const int32_t* points = &blackPoint(left - 2, top + j);
                 sum += points[0] + points[1] + points[2] + points[3] + points[4];
             }
-            const int32_t threshold = sum / 25;
-            for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy) {
-                storeEightBits(result.RowWords(yoffset + yy), xoffset,
-                               darkMask(view.Row(yoffset + yy) + xoffset, threshold));
+            thresholds[bx] = static_cast<uint16_t>(sum / 25);
+        }
+        for (int32_t yy = 0; yy < BLOCK_SIZE; ++yy) {
+            const uint8_t* pixels = view.Row(yoffset + yy);
+            const std::span<int32_t> words = result.RowWords(yoffset + yy);
+            for (int32_t w = 0; w < wholeWords; ++w) {
+                words[static_cast<size_t>(w)] =
+                    static_cast<int32_t>(darkWord(pixels + 32 * w, thresholds + 4 * w));
+            }
+            for (int32_t bx = 4 * wholeWords; bx < subWidth; ++bx) {
+                const int32_t xoffset = std::min(bx << BLOCK_SIZE_POWER, maxXOffset);
+                storeEightBits(words, xoffset, darkMask(pixels + xoffset, thresholds[bx]));
             }
         }
     }

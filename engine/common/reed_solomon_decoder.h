@@ -8,7 +8,8 @@
 // caller discards the whole block. It never throws for block contents.
 //
 // The decoder only refers to its field (not owned) and keeps no other state,
-// so one decoder serves any number of blocks.
+// so one decoder serves any number of blocks. Blocks of up to 255 check
+// codewords are decoded without a heap allocation.
 //
 //   pavonis::TReedSolomonDecoder rs(pavonis::QRCodeGF256());
 //   if (!rs.decode(codewords, ecCodewords)) { /* the symbol is unreadable */ }
@@ -18,8 +19,6 @@
 #include "engine/common/generic_gf_poly.h"
 
 #include <cstdint>
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace pavonis {
@@ -31,17 +30,6 @@ public:
     bool decode(std::vector<int32_t>& received, int32_t twoS) const;
 
 private:
-    // Solves the key equation by the Euclidean algorithm on x^R and the syndrome
-    // polynomial: {error locator sigma, error evaluator omega}, or nothing.
-    std::optional<std::pair<TGenericGFPoly, TGenericGFPoly>>
-    euclideanReduce(TGenericGFPoly a, TGenericGFPoly b, int32_t R) const;
-    // The error locations X_k (inverses of sigma's roots), or nothing when sigma
-    // does not have as many distinct roots as its degree.
-    std::optional<std::vector<int32_t>> chienSearch(const TGenericGFPoly& errorLocator) const;
-    // Forney's formula: the error value at each location, in the same order.
-    std::vector<int32_t> forneyMagnitudes(const TGenericGFPoly& errorEvaluator,
-                                          const std::vector<int32_t>& errorLocations) const;
-
     const TGenericGF& field;
 };
 

@@ -99,6 +99,63 @@ uint8_t pixelGray(TBitmapFormat format, const uint8_t* p) {
     return 0;
 }
 
+// One row of a blue-green-red frame to grey; the weights 1181, 11721 and
+// 3482 sum to 16384. No branch per pixel and no aliasing between the two
+// arrays, so the compiler turns the loop into vector code wherever the
+// instruction set can gather every third byte.
+inline void convertRowBody(const uint8_t* __restrict pixel, uint8_t* __restrict out, int32_t columns) {
+    for (int32_t i = 0; i < columns; ++i) {
+        const uint32_t blue = pixel[3 * i];
+        const uint32_t green = pixel[3 * i + 1];
+        const uint32_t red = pixel[3 * i + 2];
+        out[i] = static_cast<uint8_t>((3482u * red + 11721u * green + 1181u * blue) >> 14);
+    }
+}
+
+using TConvertRow = void (*)(const uint8_t*, uint8_t*, int32_t);
+
+void convertRowPlain(const uint8_t* pixel, uint8_t* out, int32_t columns) {
+    convertRowBody(pixel, out, columns);
+}
+
+// The x86-64 baseline (SSE2) has no byte shuffle, so the plain loop stays
+// scalar there. Copies of the same loop compiled for SSSE3 and AVX2 are chosen
+// at run time when the processor has them: the same integer arithmetic, so
+// the same bytes, on any processor. (Not AVX2 on Windows, whose stack is not
+// aligned for 32-byte spills.)
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define PAVONIS_GREY_DISPATCH 1
+__attribute__((target("ssse3"))) void convertRowSsse3(const uint8_t* pixel, uint8_t* out, int32_t columns) {
+    convertRowBody(pixel, out, columns);
+}
+#if !defined(_WIN32)
+__attribute__((target("avx2"))) void convertRowAvx2(const uint8_t* pixel, uint8_t* out, int32_t columns) {
+    convertRowBody(pixel, out, columns);
+}
+#endif
+#endif
+
+// The fastest row conversion this processor runs, chosen once.
+TConvertRow rowConversion() {
+#if defined(PAVONIS_GREY_DISPATCH)
+    static const TConvertRow chosen = [] {
+        __builtin_cpu_init();
+#if !defined(_WIN32)
+        if (__builtin_cpu_supports("avx2")) {
+            return &convertRowAvx2;
+        }
+#endif
+        if (__builtin_cpu_supports("ssse3")) {
+            return &convertRowSsse3;
+        }
+        return &convertRowPlain;
+    }();
+    return chosen;
+#else
+    return &convertRowPlain;
+#endif
+}
+
 } // namespace
 
 TRGBLuminanceSource::TRGBLuminanceSource(int32_t width, int32_t height)
@@ -138,16 +195,10 @@ void TRGBLuminanceSource::ConvertBitmap(const TBitmap& sourceBitmap, int32_t wid
     // grey array or read past the frame.
     const int32_t rows = std::min(sourceBitmap.Height(), height);
     const int32_t columns = std::min(sourceBitmap.Width(), width);
+    const TConvertRow convertRow = rowConversion();
     for (int32_t r = 0; r < rows; ++r) {
-        const uint8_t* pixel = sourceBitmap.ScanLine(r);
-        uint8_t* out = grey + static_cast<size_t>(r) * static_cast<size_t>(width);
-        for (int32_t i = 0; i < columns; ++i, pixel += 3) {
-            // Blue, green, red; the weights 1181, 11721 and 3482 sum to 16384.
-            const uint32_t blue = pixel[0];
-            const uint32_t green = pixel[1];
-            const uint32_t red = pixel[2];
-            out[i] = static_cast<uint8_t>((3482u * red + 11721u * green + 1181u * blue) >> 14);
-        }
+        convertRow(sourceBitmap.ScanLine(r), grey + static_cast<size_t>(r) * static_cast<size_t>(width),
+                   columns);
     }
 }
 

@@ -29,6 +29,15 @@ TWhiteRectangleDetector::New(const TBitMatrix* image, int32_t initSize, int32_t 
     return detector;
 }
 
+std::optional<TWhiteRectangleDetector> TWhiteRectangleDetector::Make(const TBitMatrix& image) {
+    const TWhiteRectangleDetector detector(image, INIT_SIZE, image.width() / 2, image.height() / 2);
+    if (detector.upInit < 0 || detector.leftInit < 0 || detector.downInit >= detector.height ||
+        detector.rightInit >= detector.width) {
+        return std::nullopt;
+    }
+    return detector;
+}
+
 TWhiteRectangleDetector::TWhiteRectangleDetector(const TBitMatrix& image_, int32_t initSize, int32_t x,
                                                  int32_t y)
     : downInit(y + initSize / 2), height(image_.height()), image(image_), leftInit(x - initSize / 2),
@@ -48,6 +57,14 @@ bool TWhiteRectangleDetector::containsBlackPoint(int32_t a, int32_t b, int32_t f
 }
 
 std::vector<TResultPoint> TWhiteRectangleDetector::detect() const {
+    const std::optional<std::array<TResultPoint, 4>> corners = detectCorners();
+    if (!corners) {
+        return {};
+    }
+    return {corners->begin(), corners->end()};
+}
+
+std::optional<std::array<TResultPoint, 4>> TWhiteRectangleDetector::detectCorners() const {
     int32_t left = leftInit;
     int32_t right = rightInit;
     int32_t up = upInit;
@@ -135,7 +152,7 @@ std::vector<TResultPoint> TWhiteRectangleDetector::detect() const {
         }
     }
     if (sizeExceeded || !atLeastOneBlackPointFoundOnBorder) {
-        return {};
+        return std::nullopt;
     }
 
     // Probe ever longer diagonals cutting each corner of the rectangle; the
@@ -156,22 +173,22 @@ std::vector<TResultPoint> TWhiteRectangleDetector::detect() const {
     const std::optional<TResultPoint> z =
         probe([&](float i) { return firstBlackOnSegment(l, d - i, l + i, d); });
     if (!z) {
-        return {};
+        return std::nullopt;
     }
     const std::optional<TResultPoint> t =
         probe([&](float i) { return firstBlackOnSegment(l, u + i, l + i, u); });
     if (!t) {
-        return {};
+        return std::nullopt;
     }
     const std::optional<TResultPoint> x =
         probe([&](float i) { return firstBlackOnSegment(r, u + i, r - i, u); });
     if (!x) {
-        return {};
+        return std::nullopt;
     }
     const std::optional<TResultPoint> y =
         probe([&](float i) { return firstBlackOnSegment(r, d - i, r - i, d); });
     if (!y) {
-        return {};
+        return std::nullopt;
     }
     return nudgeCorners(*y, *z, *x, *t);
 }
@@ -196,16 +213,17 @@ std::optional<TResultPoint> TWhiteRectangleDetector::firstBlackOnSegment(float a
 
 // Moves each extreme point one pixel towards the inside of the object, so
 // that lines between them run over the symbol's edge modules.
-std::vector<TResultPoint> TWhiteRectangleDetector::nudgeCorners(const TResultPoint& y, const TResultPoint& z,
-                                                                const TResultPoint& x,
-                                                                const TResultPoint& t) const {
+std::array<TResultPoint, 4> TWhiteRectangleDetector::nudgeCorners(const TResultPoint& y,
+                                                                  const TResultPoint& z,
+                                                                  const TResultPoint& x,
+                                                                  const TResultPoint& t) const {
     const auto at = [](const TResultPoint& p, float dx, float dy) {
         return TResultPoint(p.x() + dx, p.y() + dy);
     };
     if (y.x() < static_cast<float>(width / 2)) {
-        return {at(t, -1, 1), at(z, 1, 1), at(x, -1, -1), at(y, 1, -1)};
+        return {{at(t, -1, 1), at(z, 1, 1), at(x, -1, -1), at(y, 1, -1)}};
     }
-    return {at(t, 1, 1), at(z, 1, -1), at(x, -1, 1), at(y, -1, -1)};
+    return {{at(t, 1, 1), at(z, 1, -1), at(x, -1, 1), at(y, -1, -1)}};
 }
 
 } // namespace pavonis

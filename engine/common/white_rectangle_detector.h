@@ -15,6 +15,7 @@
 #include "engine/common/bit_matrix.h"
 #include "engine/common/result_point.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,7 +32,12 @@ public:
     static std::unique_ptr<TWhiteRectangleDetector> New(const TBitMatrix* image, int32_t initSize, int32_t x,
                                                         int32_t y);
 
+    // The detector of New(&image) as a value (no allocation): nothing where New gives nullptr.
+    static std::optional<TWhiteRectangleDetector> Make(const TBitMatrix& image);
+
     std::vector<TResultPoint> detect() const;
+    // The points of detect() without an array: nothing where detect() gives an empty one.
+    std::optional<std::array<TResultPoint, 4>> detectCorners() const;
 
 private:
     TWhiteRectangleDetector(const TBitMatrix& image, int32_t initSize, int32_t x, int32_t y);
@@ -39,8 +45,8 @@ private:
     // Whether the line from a to b (inclusive) at the fixed row or column holds a dark pixel.
     bool containsBlackPoint(int32_t a, int32_t b, int32_t fixed, bool horizontal) const;
     std::optional<TResultPoint> firstBlackOnSegment(float aX, float aY, float bX, float bY) const;
-    std::vector<TResultPoint> nudgeCorners(const TResultPoint& y, const TResultPoint& z,
-                                           const TResultPoint& x, const TResultPoint& t) const;
+    std::array<TResultPoint, 4> nudgeCorners(const TResultPoint& y, const TResultPoint& z,
+                                             const TResultPoint& x, const TResultPoint& t) const;
     bool isBlack(int32_t x, int32_t y) const;
 
     int32_t downInit;

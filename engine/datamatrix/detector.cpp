@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ std::u16string TDataMatrixDetector::TResultPointsAndTransitions::ToString() cons
 }
 
 TDataMatrixDetector::TDataMatrixDetector(const TBitMatrix& image)
-    : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::New(&image)) {}
+    : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::Make(image)) {}
 
 int32_t TDataMatrixDetector::distance(const TResultPoint& a, const TResultPoint& b) {
     return MathUtils::roundAway(TResultPointHelpers::distance(a, b));
@@ -84,10 +85,11 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     if (!FrectangleDetector) {
         return nullptr;
     }
-    const std::vector<TPoint> cornerPoints = FrectangleDetector->detect();
-    if (cornerPoints.empty()) {
+    const std::optional<std::array<TPoint, 4>> corners = FrectangleDetector->detectCorners();
+    if (!corners) {
         return nullptr;
     }
+    const std::array<TPoint, 4>& cornerPoints = *corners;
 
     // The two sides with the fewest transitions are the solid L.
     const auto side = [&](int32_t from, int32_t to) {
@@ -98,29 +100,34 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         return result;
     };
     std::array<TResultPointsAndTransitions, 4> transitions{side(0, 1), side(0, 2), side(1, 3), side(2, 3)};
-    std::stable_sort(transitions.begin(), transitions.end(),
-                     [](const TResultPointsAndTransitions& o1, const TResultPointsAndTransitions& o2) {
-                         return o1.Transitions < o2.Transitions;
-                     });
+    // Fewest first, equal counts in their order (a stable insertion sort:
+    // std::stable_sort would ask the heap for a buffer).
+    for (size_t i = 1; i < transitions.size(); ++i) {
+        for (size_t j = i; j > 0 && transitions[j].Transitions < transitions[j - 1].Transitions; --j) {
+            std::swap(transitions[j], transitions[j - 1]);
+        }
+    }
     const TResultPointsAndTransitions& lSideOne = transitions[0];
     const TResultPointsAndTransitions& lSideTwo = transitions[1];
 
     // Count the L's end points by corner number (two corners may have the same
     // coordinates); the shared one is the corner.
-    std::vector<std::pair<int32_t, int32_t>> pointCount;
+    std::array<std::pair<int32_t, int32_t>, 4> countedCorners{};
+    size_t cornersCounted = 0;
     const auto increment = [&](int32_t corner) {
-        for (auto& entry : pointCount) {
-            if (entry.first == corner) {
-                ++entry.second;
+        for (size_t i = 0; i < cornersCounted; ++i) {
+            if (countedCorners[i].first == corner) {
+                ++countedCorners[i].second;
                 return;
             }
         }
-        pointCount.emplace_back(corner, 1);
+        countedCorners[cornersCounted++] = {corner, 1};
     };
     increment(lSideOne.FromCorner);
     increment(lSideOne.ToCorner);
     increment(lSideTwo.FromCorner);
     increment(lSideTwo.ToCorner);
+    const std::span<const std::pair<int32_t, int32_t>> pointCount(countedCorners.data(), cornersCounted);
     int32_t maybeTopLeftCorner = -1;
     int32_t bottomLeftCorner = -1;
     int32_t maybeBottomRightCorner = -1;
@@ -137,13 +144,14 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         return nullptr; // the two sides share no corner
     }
 
-    std::vector<TPoint> corners{cornerPoints[static_cast<size_t>(maybeTopLeftCorner)],
-                                cornerPoints[static_cast<size_t>(bottomLeftCorner)],
-                                cornerPoints[static_cast<size_t>(maybeBottomRightCorner)]};
-    TResultPointHelpers::orderBestPatterns(corners);
-    const TPoint bottomRight = corners[0];
-    const TPoint bottomLeft = corners[1];
-    const TPoint topLeft = corners[2];
+    const std::array<TPoint, 3> lCorners{cornerPoints[static_cast<size_t>(maybeTopLeftCorner)],
+                                         cornerPoints[static_cast<size_t>(bottomLeftCorner)],
+                                         cornerPoints[static_cast<size_t>(maybeBottomRightCorner)]};
+    const std::array<size_t, 3> order =
+        TResultPointHelpers::bestPatternOrder(lCorners[0], lCorners[1], lCorners[2]);
+    const TPoint bottomRight = lCorners[order[0]];
+    const TPoint bottomLeft = lCorners[order[1]];
+    const TPoint topLeft = lCorners[order[2]];
 
     const auto counted = [&](int32_t corner) {
         return std::any_of(pointCount.begin(), pointCount.end(),

@@ -71,7 +71,7 @@ private:
     int32_t countTransitions(const TResultPoint& from, const TResultPoint& to) const;
 
     const TBitMatrix& Fimage;
-    std::unique_ptr<TWhiteRectangleDetector> FrectangleDetector;
+    std::optional<TWhiteRectangleDetector> FrectangleDetector;
 };
 
 } // namespace pavonis::datamatrix

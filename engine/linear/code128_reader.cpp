@@ -55,7 +55,7 @@ const std::array<TCode128Reader::TPattern, 107>& TCode128Reader::CODE128_PATTERN
     return patterns;
 }
 
-std::optional<TCode128Reader::TStart> TCode128Reader::findStartCode(const IBitArray& row) {
+std::optional<TCode128Reader::TStart> TCode128Reader::findStartCode(const TBitArray& row) {
     std::array<int32_t, 6> counters{};
     int32_t bestMatch = -1;
     const auto window = findStartWindow(row, counters, [&](int32_t patternStart, int32_t patternEnd) {
@@ -80,7 +80,7 @@ std::optional<TCode128Reader::TStart> TCode128Reader::findStartCode(const IBitAr
     return TStart{window->start, window->end, bestMatch};
 }
 
-bool TCode128Reader::readCode(const IBitArray& row, std::array<int32_t, 6>& counters, int32_t rowOffset,
+bool TCode128Reader::readCode(const TBitArray& row, std::array<int32_t, 6>& counters, int32_t rowOffset,
                               int32_t& code) {
     code = -1;
     if (!recordPattern(row, rowOffset, counters)) {
@@ -97,7 +97,7 @@ bool TCode128Reader::readCode(const IBitArray& row, std::array<int32_t, 6>& coun
     return code >= 0;
 }
 
-std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                        const TDecodeHints* hints) {
     const bool convertFNC1 = TDecodeHints::contains(hints, TDecodeHintType::ASSUME_GS1);
 

@@ -52,7 +52,7 @@ public:
     static constexpr int32_t CODE_START_C = 105;
     static constexpr int32_t CODE_STOP = 106;
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
 private:
@@ -63,10 +63,10 @@ private:
     };
 
     // The first start code with enough white in front of it.
-    static std::optional<TStart> findStartCode(const IBitArray& row);
+    static std::optional<TStart> findStartCode(const TBitArray& row);
     // Measures six elements at rowOffset into counters and sets code to the
     // best-matching code value; false (code -1) when nothing matches.
-    static bool readCode(const IBitArray& row, std::array<int32_t, 6>& counters, int32_t rowOffset,
+    static bool readCode(const TBitArray& row, std::array<int32_t, 6>& counters, int32_t rowOffset,
                          int32_t& code);
 
     std::array<int32_t, 6> FCounters{};

@@ -72,17 +72,24 @@ std::optional<char> TCode39Reader::charForPattern(int32_t value) {
     return std::nullopt;
 }
 
-std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const IBitArray& row,
+std::optional<TCode39Reader::TRange> TCode39Reader::findStartCharacter(const TBitArray& row,
                                                                        std::array<int32_t, 9>& counters) {
-    const auto window = findStartWindow(
-        row, counters, [&counters](int32_t, int32_t) { return narrowWideBits(counters) == STAR_ENCODING; });
+    // The star's wide elements are 1, 4 and 6: a window in which one of them
+    // is not wider than every other element cannot read as the star, so the
+    // full classification runs only for the few that pass this check.
+    const auto window = findStartWindow(row, counters, [&counters](int32_t, int32_t) {
+        const int32_t narrowestWide = std::min({counters[1], counters[4], counters[6]});
+        const int32_t widestNarrow =
+            std::max({counters[0], counters[2], counters[3], counters[5], counters[7], counters[8]});
+        return narrowestWide > widestNarrow && narrowWideBits(counters) == STAR_ENCODING;
+    });
     if (!window) {
         return std::nullopt;
     }
     return TRange{window->start, window->end};
 }
 
-std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                       const TDecodeHints* /*hints*/) {
     FCounters.fill(0);
     FDecodeRowResult.clear();

@@ -43,7 +43,7 @@ public:
     explicit TCode39Reader(bool AUsingCheckDigit = false, bool AExtendedMode = false)
         : FUsingCheckDigit(AUsingCheckDigit), FExtendedMode(AExtendedMode) {}
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
     // The nine widths as a 9-bit narrow/wide value, or -1 unless exactly three
@@ -61,7 +61,7 @@ private:
 
     // The first '*' on the row, sliding a nine-element window one bar-space
     // pair at a time.
-    static std::optional<TRange> findStartCharacter(const IBitArray& row, std::array<int32_t, 9>& counters);
+    static std::optional<TRange> findStartCharacter(const TBitArray& row, std::array<int32_t, 9>& counters);
     // The character of a 9-bit value, or nothing when no character has it.
     static std::optional<char> charForPattern(int32_t value);
 

@@ -40,10 +40,16 @@ std::optional<char> TCode93Reader::charForPattern(int32_t value) {
     return std::nullopt;
 }
 
-std::optional<TCode93Reader::TRange> TCode93Reader::findStartCharacter(const IBitArray& row,
+std::optional<TCode93Reader::TRange> TCode93Reader::findStartCharacter(const TBitArray& row,
                                                                        std::array<int32_t, 6>& counters) {
+    // The star is 1-1-1-1-4-1 modules: element 4 rounds to four modules and
+    // the others to one only when element 4 is more than twice as wide as each
+    // of them, a check that spares the divisions of most windows.
     const auto window = findStartWindow(row, counters, [&counters](int32_t, int32_t) {
-        return modulePattern(counters) == CODE93_STAR_ENCODING;
+        const int32_t wide = counters[4];
+        const int32_t widestOther =
+            std::max({counters[0], counters[1], counters[2], counters[3], counters[5]});
+        return wide > 2 * widestOther && modulePattern(counters) == CODE93_STAR_ENCODING;
     });
     if (!window) {
         return std::nullopt;
@@ -72,7 +78,7 @@ bool TCode93Reader::checkCharactersValid(std::string_view text) {
     return checkCharacterValid(text, length - 2, 20) && checkCharacterValid(text, length - 1, 15);
 }
 
-std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                       const TDecodeHints* hints) {
     FCounters.fill(0);
     FDecodeRowResult.clear();

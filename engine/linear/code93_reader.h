@@ -43,7 +43,7 @@ public:
     };
     static constexpr int32_t CODE93_STAR_ENCODING = 0x15E;
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
     // The 9-bit module pattern of six widths (each rounded to the nearest
@@ -66,7 +66,7 @@ private:
 
     // The first '*' on the row, sliding a six-element window one bar-space
     // pair at a time.
-    static std::optional<TRange> findStartCharacter(const IBitArray& row, std::array<int32_t, 6>& counters);
+    static std::optional<TRange> findStartCharacter(const TBitArray& row, std::array<int32_t, 6>& counters);
     static std::optional<char> charForPattern(int32_t value);
     static bool checkCharacterValid(std::string_view text, size_t checkPosition, int32_t weightMax);
 

@@ -13,7 +13,7 @@ bool TEAN13Reader::deriveFirstDigit(std::u16string& resultString, int32_t lgPatt
     return false;
 }
 
-int32_t TEAN13Reader::DecodeMiddle(const IBitArray& row, const TRange& startRange,
+int32_t TEAN13Reader::DecodeMiddle(const TBitArray& row, const TRange& startRange,
                                    std::u16string& resultString) {
     std::array<int32_t, 4>& counters = decodeMiddleCounters;
     counters.fill(0);

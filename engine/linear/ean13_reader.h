@@ -17,7 +17,7 @@ namespace pavonis {
 
 class TEAN13Reader : public TUPCEANReader {
 public:
-    int32_t DecodeMiddle(const IBitArray& row, const TRange& startRange,
+    int32_t DecodeMiddle(const TBitArray& row, const TRange& startRange,
                          std::u16string& resultString) override;
     TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::EAN_13; }
 

@@ -3,7 +3,7 @@
 
 namespace pavonis {
 
-int32_t TEAN8Reader::DecodeMiddle(const IBitArray& row, const TRange& startRange,
+int32_t TEAN8Reader::DecodeMiddle(const TBitArray& row, const TRange& startRange,
                                   std::u16string& resultString) {
     std::array<int32_t, 4>& counters = decodeMiddleCounters;
     counters.fill(0);

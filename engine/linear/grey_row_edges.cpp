@@ -19,7 +19,7 @@ constexpr int32_t MIN_EXTREME_STEP = 6;
 } // namespace
 
 bool TGreyRowEdges::readRow(const uint8_t* grey, int32_t width, int32_t height, int32_t y, int32_t band,
-                            IBitArray& bits) {
+                            TBitArray& bits) {
     const auto count = static_cast<size_t>(width);
     FBand.assign(count, 0);
     const int32_t first = std::max(0, y - band / 2);
@@ -33,7 +33,7 @@ bool TGreyRowEdges::readRow(const uint8_t* grey, int32_t width, int32_t height, 
     return readProfile(FBand, std::max(1, last - first + 1), bits);
 }
 
-bool TGreyRowEdges::readProfile(std::span<const int32_t> profile, int32_t unit, IBitArray& bits) {
+bool TGreyRowEdges::readProfile(std::span<const int32_t> profile, int32_t unit, TBitArray& bits) {
     const auto n = static_cast<int32_t>(profile.size());
     if (bits.Size() != n * SUBPIXELS) {
         throw std::invalid_argument("Bit row must be SUBPIXELS times as wide as the profile.");

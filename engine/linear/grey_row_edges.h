@@ -43,11 +43,11 @@ public:
     // False, with `bits` cleared, when the line has too little contrast to
     // hold a symbol.
     bool readRow(const uint8_t* grey, int32_t width, int32_t height, int32_t y, int32_t band,
-                 IBitArray& bits);
+                 TBitArray& bits);
 
     // The same from a profile already summed (any scale: the contrast rules
     // are relative, with `unit` the profile value of one grey level).
-    bool readProfile(std::span<const int32_t> profile, int32_t unit, IBitArray& bits);
+    bool readProfile(std::span<const int32_t> profile, int32_t unit, TBitArray& bits);
 
     // The edges found by the last read, in image pixels, dark-starting edges
     // (light to dark, left to right) at even indices when the first edge is

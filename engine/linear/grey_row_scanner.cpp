@@ -26,7 +26,7 @@ void toImagePoints(TReadResult& result, bool mirrored, int32_t width) {
     }
 }
 
-std::shared_ptr<IBitArray> rowOfWidth(std::shared_ptr<IBitArray> row, int32_t size) {
+std::shared_ptr<TBitArray> rowOfWidth(std::shared_ptr<TBitArray> row, int32_t size) {
     if (!row || row->Size() != size) {
         row = TBitArrayHelpers::CreateBitArray(size);
     }

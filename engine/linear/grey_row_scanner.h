@@ -48,8 +48,8 @@ private:
                           bool mirrored, const TReadResult& first, const TDecodeHints* hints);
 
     TGreyRowEdges FEdges;
-    std::shared_ptr<IBitArray> FBits;
-    std::shared_ptr<IBitArray> FSecond;
+    std::shared_ptr<TBitArray> FBits;
+    std::shared_ptr<TBitArray> FSecond;
     TWeakReads FWeakReads;
     std::vector<int32_t> FRows;
 };

@@ -9,13 +9,13 @@
 
 namespace pavonis {
 
-int32_t TITFReader::firstBlackPixel(const IBitArray& row) {
+int32_t TITFReader::firstBlackPixel(const TBitArray& row) {
     const int32_t width = row.Size();
     const int32_t endStart = row.getNextSet(0);
     return endStart == width ? -1 : endStart;
 }
 
-std::optional<TITFReader::TRange> TITFReader::findPattern(const IBitArray& row, int32_t rowOffset,
+std::optional<TITFReader::TRange> TITFReader::findPattern(const TBitArray& row, int32_t rowOffset,
                                                           std::span<const int32_t> pattern) {
     // The UPC/EAN guard search (a window sliding one bar-space pair at a
     // time, bar first) with this symbology's own limits.
@@ -27,7 +27,7 @@ std::optional<TITFReader::TRange> TITFReader::findPattern(const IBitArray& row, 
     return TRange{(*range)[0], (*range)[1]};
 }
 
-bool TITFReader::quietZoneValid(const IBitArray& row, int32_t patternStart) const {
+bool TITFReader::quietZoneValid(const TBitArray& row, int32_t patternStart) const {
     // Ten narrow widths of white, or white up to the row's edge.
     int32_t quietCount = std::min(narrowWidth * 10, patternStart);
     for (int32_t i = patternStart - 1; quietCount > 0 && i >= 0; --i) {
@@ -39,7 +39,7 @@ bool TITFReader::quietZoneValid(const IBitArray& row, int32_t patternStart) cons
     return quietCount == 0;
 }
 
-std::optional<TITFReader::TRange> TITFReader::locateStartGuard(const IBitArray& row) {
+std::optional<TITFReader::TRange> TITFReader::locateStartGuard(const TBitArray& row) {
     const int32_t endStart = firstBlackPixel(row);
     if (endStart < 0) {
         return std::nullopt;
@@ -55,12 +55,12 @@ std::optional<TITFReader::TRange> TITFReader::locateStartGuard(const IBitArray& 
     return range;
 }
 
-std::optional<TITFReader::TRange> TITFReader::locateEndGuard(IBitArray& row) const {
+std::optional<TITFReader::TRange> TITFReader::locateEndGuard(TBitArray& row) const {
     // The end guard is searched from the right: in the reversed row it is the
     // first match. The guard object restores the row on every path.
     struct TReversal {
-        IBitArray& row;
-        explicit TReversal(IBitArray& r) : row(r) { row.Reverse(); }
+        TBitArray& row;
+        explicit TReversal(TBitArray& r) : row(r) { row.Reverse(); }
         ~TReversal() { row.Reverse(); }
         TReversal(const TReversal&) = delete;
         TReversal& operator=(const TReversal&) = delete;
@@ -92,7 +92,7 @@ bool TITFReader::readDigit(std::span<const int32_t> counters, int32_t& digit) {
     return digit >= 0;
 }
 
-bool TITFReader::readDigitPairs(const IBitArray& row, int32_t payloadStart, int32_t payloadEnd,
+bool TITFReader::readDigitPairs(const TBitArray& row, int32_t payloadStart, int32_t payloadEnd,
                                 std::u16string& text) {
     std::array<int32_t, 10> counters{};
     std::array<int32_t, 5> bars{};
@@ -119,7 +119,7 @@ bool TITFReader::readDigitPairs(const IBitArray& row, int32_t payloadStart, int3
     return true;
 }
 
-std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                    const TDecodeHints* hints) {
     const auto startRange = locateStartGuard(row);
     if (!startRange) {

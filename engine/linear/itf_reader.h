@@ -52,7 +52,7 @@ public:
     static constexpr int32_t ITF_AVG_LIMIT = (VARIANCE_SCALE * 42) / 100;     // 0.42 -> 107
     static constexpr int32_t ITF_ELEMENT_LIMIT = (VARIANCE_SCALE * 78) / 100; // 0.78 -> 199
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
 private:
@@ -61,16 +61,16 @@ private:
         int32_t end; // exclusive
     };
 
-    static int32_t firstBlackPixel(const IBitArray& row);
+    static int32_t firstBlackPixel(const TBitArray& row);
     // The first run of elements from rowOffset (a bar first) that matches
     // `pattern`, sliding the window one bar-space pair at a time.
-    static std::optional<TRange> findPattern(const IBitArray& row, int32_t rowOffset,
+    static std::optional<TRange> findPattern(const TBitArray& row, int32_t rowOffset,
                                              std::span<const int32_t> pattern);
-    bool quietZoneValid(const IBitArray& row, int32_t patternStart) const;
-    std::optional<TRange> locateStartGuard(const IBitArray& row);
-    std::optional<TRange> locateEndGuard(IBitArray& row) const;
+    bool quietZoneValid(const TBitArray& row, int32_t patternStart) const;
+    std::optional<TRange> locateStartGuard(const TBitArray& row);
+    std::optional<TRange> locateEndGuard(TBitArray& row) const;
     static bool readDigit(std::span<const int32_t> counters, int32_t& digit);
-    static bool readDigitPairs(const IBitArray& row, int32_t payloadStart, int32_t payloadEnd,
+    static bool readDigitPairs(const TBitArray& row, int32_t payloadStart, int32_t payloadEnd,
                                std::u16string& text);
 
     // Pixel width of one narrow element, from the start guard of the row

@@ -75,12 +75,12 @@ bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool
         if (y < 0) {
             continue;
         }
-        std::shared_ptr<IBitArray> blackRow = image.getBlackRow(y, FSecondRow);
+        std::shared_ptr<TBitArray> blackRow = image.getBlackRow(y, FSecondRow);
         if (!blackRow) {
             continue;
         }
         FSecondRow = std::move(blackRow);
-        IBitArray* row = FSecondRow.get();
+        TBitArray* row = FSecondRow.get();
         if (mirrored) {
             row->Reverse();
         }
@@ -113,7 +113,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     if (!FRow || FRow->Size() != width) {
         FRow = TBitArrayHelpers::CreateBitArray(width);
     }
-    std::shared_ptr<IBitArray>& row = FRow;
+    std::shared_ptr<TBitArray>& row = FRow;
     const int32_t middle = height >> 1;
     for (int32_t x = 0; x < height; ++x) {
         // middle, middle - 5, middle + 5, middle - 10, middle + 10, ...
@@ -124,7 +124,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
             break;
         }
 
-        std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, row);
+        std::shared_ptr<TBitArray> blackRow = image.getBlackRow(rowNumber, row);
         if (!blackRow) {
             continue;
         }
@@ -152,7 +152,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     return nullptr;
 }
 
-bool TOneDReader::recordPattern(const IBitArray& row, int32_t start, std::span<int32_t> counters) {
+bool TOneDReader::recordPattern(const TBitArray& row, int32_t start, std::span<int32_t> counters) {
     std::fill(counters.begin(), counters.end(), 0);
     const int32_t end = row.Size();
     if (start >= end || counters.empty()) {

@@ -64,14 +64,14 @@ public:
 
     // The symbol on row `rowNumber` (its pixels in `row`, set bit = black), or
     // nullptr. The result's two points lie on y = rowNumber.
-    virtual std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    virtual std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                                    const TDecodeHints* hints) = 0;
 
     // Measures counters.size() consecutive runs of alternating colour from
     // `start` (the first run has the colour of pixel `start`). True when all
     // were measured (the last may end at the row's end); false when the row
     // ended earlier or start >= row.Size(). Counters hold what was measured.
-    static bool recordPattern(const IBitArray& row, int32_t start, std::span<int32_t> counters);
+    static bool recordPattern(const TBitArray& row, int32_t start, std::span<int32_t> counters);
 
     // Average deviation of `counters` from `pattern` (widths in modules), in
     // units of VARIANCE_SCALE per module; NO_MATCH when the run has fewer
@@ -93,7 +93,7 @@ public:
     // returned. Otherwise the window slides by one bar-space pair. Nothing
     // when the row ends first (so the window never touches the row's end).
     template <typename TAccept>
-    static std::optional<TWindow> findStartWindow(const IBitArray& row, std::span<int32_t> counters,
+    static std::optional<TWindow> findStartWindow(const TBitArray& row, std::span<int32_t> counters,
                                                   TAccept&& accept) {
         const int32_t width = row.Size();
         const int32_t rowOffset = row.getNextSet(0);
@@ -147,8 +147,8 @@ private:
 
     // The rows scanRows and secondLineAgrees read into, kept from image to
     // image while the width stays the same.
-    std::shared_ptr<IBitArray> FRow;
-    std::shared_ptr<IBitArray> FSecondRow;
+    std::shared_ptr<TBitArray> FRow;
+    std::shared_ptr<TBitArray> FSecondRow;
 };
 
 } // namespace pavonis

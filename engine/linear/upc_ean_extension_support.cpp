@@ -17,7 +17,7 @@ using TRange = std::array<int32_t, 2>;
 // Reads n add-on digits after the start guard into text and returns the
 // position after the last digit, or -1. parity receives one bit per digit
 // (bit n - 1 for the first), set when the digit was printed in even parity.
-int32_t readDigits(const IBitArray& row, const TRange& startRange, int32_t n,
+int32_t readDigits(const TBitArray& row, const TRange& startRange, int32_t n,
                    std::array<int32_t, 4>& counters, std::u16string& text, int32_t& parity) {
     counters.fill(0);
     const int32_t end = row.Size();
@@ -66,7 +66,7 @@ std::unique_ptr<TReadResult> makeAddOnResult(int32_t rowNumber, const TRange& ex
 
 // ---- two digits --------------------------------------------------------------------------------
 
-int32_t TUPCEANExtension2Support::readAddOnDigits(const IBitArray& row, const TRange& startRange,
+int32_t TUPCEANExtension2Support::readAddOnDigits(const TBitArray& row, const TRange& startRange,
                                                   std::u16string& text) {
     int32_t parity = 0;
     const int32_t end = readDigits(row, startRange, 2, decodeMiddleCounters, text, parity);
@@ -81,7 +81,7 @@ int32_t TUPCEANExtension2Support::readAddOnDigits(const IBitArray& row, const TR
     return end;
 }
 
-std::unique_ptr<TReadResult> TUPCEANExtension2Support::decodeRow(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANExtension2Support::decodeRow(int32_t rowNumber, const TBitArray& row,
                                                                  const TRange& extensionStartRange) {
     decodeRowStringBuffer.clear();
     const int32_t end = readAddOnDigits(row, extensionStartRange, decodeRowStringBuffer);
@@ -148,7 +148,7 @@ std::u16string TUPCEANExtension5Support::priceText(std::u16string_view text) {
     return amount;
 }
 
-int32_t TUPCEANExtension5Support::readAddOnDigits(const IBitArray& row, const TRange& startRange,
+int32_t TUPCEANExtension5Support::readAddOnDigits(const TBitArray& row, const TRange& startRange,
                                                   std::u16string& text) {
     int32_t parity = 0;
     const int32_t end = readDigits(row, startRange, 5, decodeMiddleCounters, text, parity);
@@ -164,7 +164,7 @@ int32_t TUPCEANExtension5Support::readAddOnDigits(const IBitArray& row, const TR
     return end;
 }
 
-std::unique_ptr<TReadResult> TUPCEANExtension5Support::decodeRow(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANExtension5Support::decodeRow(int32_t rowNumber, const TBitArray& row,
                                                                  const TRange& extensionStartRange) {
     decodeRowStringBuffer.clear();
     const int32_t end = readAddOnDigits(row, extensionStartRange, decodeRowStringBuffer);
@@ -177,7 +177,7 @@ std::unique_ptr<TReadResult> TUPCEANExtension5Support::decodeRow(int32_t rowNumb
 
 // ---- either ------------------------------------------------------------------------------------
 
-std::unique_ptr<TReadResult> TUPCEANExtensionSupport::decodeRow(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANExtensionSupport::decodeRow(int32_t rowNumber, const TBitArray& row,
                                                                 int32_t rowOffset) {
     const std::optional<TRange> extensionStartRange =
         TUPCEANReader::findGuardPattern(row, rowOffset, false, EXTENSION_START);

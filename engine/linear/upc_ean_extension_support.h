@@ -36,11 +36,11 @@ class TUPCEANExtension2Support {
 public:
     // Reads the add-on whose start guard occupies extensionStartRange (start,
     // end exclusive) on the row; nullptr when it is not a valid 2-digit add-on.
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const TBitArray& row,
                                            const std::array<int32_t, 2>& extensionStartRange);
 
 private:
-    int32_t readAddOnDigits(const IBitArray& row, const std::array<int32_t, 2>& startRange,
+    int32_t readAddOnDigits(const TBitArray& row, const std::array<int32_t, 2>& startRange,
                             std::u16string& text);
 
     std::array<int32_t, 4> decodeMiddleCounters{};
@@ -54,7 +54,7 @@ public:
     static constexpr std::array<int32_t, 10> FIVE_DIGIT_PARITY_TABLE{0x18, 0x14, 0x12, 0x11, 0x0C,
                                                                      0x06, 0x03, 0x0A, 0x09, 0x05};
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const TBitArray& row,
                                            const std::array<int32_t, 2>& extensionStartRange);
 
     // The check value of the digits: the modulo-10 weighting of the main
@@ -70,7 +70,7 @@ public:
     static std::u16string priceText(std::u16string_view text);
 
 private:
-    int32_t readAddOnDigits(const IBitArray& row, const std::array<int32_t, 2>& startRange,
+    int32_t readAddOnDigits(const TBitArray& row, const std::array<int32_t, 2>& startRange,
                             std::u16string& text);
 
     std::array<int32_t, 4> decodeMiddleCounters{};
@@ -85,7 +85,7 @@ public:
 
     // rowOffset: the end of the main symbol's end guard. Returns the 5-digit
     // add-on if one reads there, else the 2-digit one, else nullptr.
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const IBitArray& row, int32_t rowOffset);
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const TBitArray& row, int32_t rowOffset);
 
 private:
     TUPCEANExtension5Support fiveSupport;

@@ -16,13 +16,13 @@ TUPCEANReader::TUPCEANReader() : FStartGuards(std::make_shared<TUPCEANStartGuard
 
 TUPCEANReader::~TUPCEANReader() = default;
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitArray& row, int32_t rowOffset,
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitArray& row, int32_t rowOffset,
                                                                      bool whiteFirst,
                                                                      std::span<const int32_t> pattern) {
     return findGuardPattern(row, rowOffset, whiteFirst, pattern, UPCEAN_ELEMENT_LIMIT, UPCEAN_AVG_LIMIT);
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitArray& row, int32_t rowOffset,
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitArray& row, int32_t rowOffset,
                                                                      bool whiteFirst,
                                                                      std::span<const int32_t> pattern,
                                                                      int32_t elementLimit, int32_t avgLimit) {
@@ -69,7 +69,7 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const IBitA
     }
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const IBitArray& row) {
+std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const TBitArray& row) {
     int32_t nextStart = 0;
     while (true) {
         const std::optional<TRange> range = findGuardPattern(row, nextStart, false, GUARD_START_END);
@@ -87,7 +87,7 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const 
     }
 }
 
-bool TUPCEANReader::decodeDigit(const IBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
+bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
                                 std::span<const TDigitPattern> patterns, int32_t& digit) {
     digit = -1;
     if (!recordPattern(row, rowOffset, counters)) {
@@ -104,7 +104,7 @@ bool TUPCEANReader::decodeDigit(const IBitArray& row, std::span<int32_t> counter
     return digit >= 0;
 }
 
-bool TUPCEANReader::decodeLGDigits(const IBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+bool TUPCEANReader::decodeLGDigits(const TBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
                                    std::u16string& resultString, int32_t& lgPatternFound) {
     const int32_t end = row.Size();
     for (int32_t x = 0; x < 6 && rowOffset < end; ++x) {
@@ -147,7 +147,7 @@ bool TUPCEANReader::standardCheckDigitValid(std::u16string_view text) {
     return sum % 10 == 0;
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEANReader::decodeEndGuard(const IBitArray& row, int32_t endStart) {
+std::optional<TUPCEANReader::TRange> TUPCEANReader::decodeEndGuard(const TBitArray& row, int32_t endStart) {
     return findGuardPattern(row, endStart, false, GUARD_START_END);
 }
 
@@ -155,7 +155,7 @@ bool TUPCEANReader::checkDigitValid(std::u16string_view text) {
     return standardCheckDigitValid(text);
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                       const TDecodeHints* hints) {
     const std::optional<TRange> startGuardRange = FStartGuards->find(rowNumber, row);
     if (!startGuardRange) {
@@ -164,7 +164,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int32_t rowNumber, IBitArr
     return DoDecodeRow(rowNumber, row, *startGuardRange, hints);
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const TBitArray& row,
                                                         const TRange& startGuardRange,
                                                         const TDecodeHints* hints) {
     const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints);

@@ -98,7 +98,7 @@ public:
     ~TUPCEANReader() override;
 
     // Finds the start guard (through the shared start guards), then DoDecodeRow.
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
     // Takes its start guards from `guards`, shared with the other EAN/UPC
@@ -109,38 +109,38 @@ public:
 
     // Everything after the start guard: digits, end guard, quiet zone, check
     // digit, add-on, country.
-    std::unique_ptr<TReadResult> DoDecodeRow(int32_t rowNumber, const IBitArray& row,
+    std::unique_ptr<TReadResult> DoDecodeRow(int32_t rowNumber, const TBitArray& row,
                                              const TRange& startGuardRange, const TDecodeHints* hints);
 
     // The end guard that begins at or after endStart.
-    virtual std::optional<TRange> decodeEndGuard(const IBitArray& row, int32_t endStart);
+    virtual std::optional<TRange> decodeEndGuard(const TBitArray& row, int32_t endStart);
     // Whether text (the digits read) carries a valid check digit.
     virtual bool checkDigitValid(std::u16string_view text);
     // Reads the digits after startRange into resultString; the position after
     // the last digit, or -1.
-    virtual int32_t DecodeMiddle(const IBitArray& row, const TRange& startRange,
+    virtual int32_t DecodeMiddle(const TBitArray& row, const TRange& startRange,
                                  std::u16string& resultString) = 0;
     virtual TBarcodeFormat BarcodeFormat() const = 0;
 
     // The first start guard with white before it over at least its own width;
     // a guard whose quiet zone would begin left of pixel 0 is skipped.
-    static std::optional<TRange> findStartGuardPattern(const IBitArray& row);
+    static std::optional<TRange> findStartGuardPattern(const TBitArray& row);
 
     // The first run of pattern.size() elements at or after rowOffset (first
     // moved to the first white pixel when whiteFirst, else the first black
     // one) that matches pattern within the UPC/EAN limits. pattern.size() <= 8.
-    static std::optional<TRange> findGuardPattern(const IBitArray& row, int32_t rowOffset, bool whiteFirst,
+    static std::optional<TRange> findGuardPattern(const TBitArray& row, int32_t rowOffset, bool whiteFirst,
                                                   std::span<const int32_t> pattern);
     // The same search with the caller's limits: each element's variance
     // must not exceed elementLimit and the average must be below avgLimit.
-    static std::optional<TRange> findGuardPattern(const IBitArray& row, int32_t rowOffset, bool whiteFirst,
+    static std::optional<TRange> findGuardPattern(const TBitArray& row, int32_t rowOffset, bool whiteFirst,
                                                   std::span<const int32_t> pattern, int32_t elementLimit,
                                                   int32_t avgLimit);
 
     // Measures four elements from rowOffset into counters and sets digit to
     // the index of the best-matching pattern (the lower index on a tie).
     // False (digit = -1) when the row ends or no pattern matches.
-    static bool decodeDigit(const IBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
+    static bool decodeDigit(const TBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
                             std::span<const TDigitPattern> patterns, int32_t& digit);
 
     // Reads up to six digits from rowOffset with the L and G patterns
@@ -149,7 +149,7 @@ public:
     // the row's end. lgPatternFound gets one bit per digit, the first digit
     // in bit 5, set where the digit had G parity. False when a digit does not
     // read.
-    static bool decodeLGDigits(const IBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+    static bool decodeLGDigits(const TBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
                                std::u16string& resultString, int32_t& lgPatternFound);
 
     // The EAN/UPC modulo-10 check, check digit last: weight 3 on the digit

@@ -29,16 +29,18 @@ public:
 
     // TUPCEANReader::findStartGuardPattern(row) for the row read at
     // `rowNumber` (in either direction).
-    std::optional<TRange> find(int32_t rowNumber, const IBitArray& row);
+    std::optional<TRange> find(int32_t rowNumber, const TBitArray& row);
 
 private:
     struct TEntry {
         int32_t size = -1; // bits of the row the answer belongs to; -1 for none
-        std::vector<int32_t> words;
         std::optional<TRange> guard;
     };
-    // Two entries per row number (the row and its mirror image).
+    // Two entries per row number (the row and its mirror image); the row
+    // words of entry e are FWords[e * FStride ...], FStride words each.
     std::vector<TEntry> FEntries;
+    std::vector<int32_t> FWords;
+    size_t FStride = 0;
     std::vector<uint8_t> FNextSlot;
 };
 

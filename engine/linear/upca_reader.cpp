@@ -33,18 +33,18 @@ std::unique_ptr<TReadResult> TUPCAReader::decodeRotated(TBinaryBitmap& rotated, 
     return toUPCA(ean13Reader.decodeRotated(rotated, hints));
 }
 
-std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                     const TDecodeHints* hints) {
     return toUPCA(ean13Reader.decodeRow(rowNumber, row, hints));
 }
 
-std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int32_t rowNumber, const TBitArray& row,
                                                     const TRange& startGuardRange,
                                                     const TDecodeHints* hints) {
     return toUPCA(ean13Reader.DoDecodeRow(rowNumber, row, startGuardRange, hints));
 }
 
-int32_t TUPCAReader::DecodeMiddle(const IBitArray& row, const TRange& startRange,
+int32_t TUPCAReader::DecodeMiddle(const TBitArray& row, const TRange& startRange,
                                   std::u16string& resultString) {
     return ean13Reader.DecodeMiddle(row, startRange, resultString);
 }

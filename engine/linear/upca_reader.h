@@ -21,12 +21,12 @@ public:
     using TUPCEANReader::decode;
     std::unique_ptr<TReadResult> decodeRows(TBinaryBitmap& image, const TDecodeHints* hints) override;
     std::unique_ptr<TReadResult> decodeRotated(TBinaryBitmap& rotated, const TDecodeHints* hints) override;
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
     // The row read after a start guard found by the caller.
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const TBitArray& row,
                                            const TRange& startGuardRange, const TDecodeHints* hints);
-    int32_t DecodeMiddle(const IBitArray& row, const TRange& startRange,
+    int32_t DecodeMiddle(const TBitArray& row, const TRange& startRange,
                          std::u16string& resultString) override;
     TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::UPC_A; }
     // The EAN-13 reader inside searches through the same start guards.

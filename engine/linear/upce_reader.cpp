@@ -16,7 +16,7 @@ bool TUPCEReader::deriveNumberSystemAndCheckDigit(std::u16string& resultString, 
     return false;
 }
 
-int32_t TUPCEReader::DecodeMiddle(const IBitArray& row, const TRange& startRange,
+int32_t TUPCEReader::DecodeMiddle(const TBitArray& row, const TRange& startRange,
                                   std::u16string& resultString) {
     std::array<int32_t, 4>& counters = decodeMiddleCounters;
     counters.fill(0);
@@ -31,7 +31,7 @@ int32_t TUPCEReader::DecodeMiddle(const IBitArray& row, const TRange& startRange
     return rowOffset;
 }
 
-std::optional<TUPCEANReader::TRange> TUPCEReader::decodeEndGuard(const IBitArray& row, int32_t endStart) {
+std::optional<TUPCEANReader::TRange> TUPCEReader::decodeEndGuard(const TBitArray& row, int32_t endStart) {
     return findGuardPattern(row, endStart, true, GUARD_UPCE_END);
 }
 

@@ -18,9 +18,9 @@ namespace pavonis {
 
 class TUPCEReader : public TUPCEANReader {
 public:
-    int32_t DecodeMiddle(const IBitArray& row, const TRange& startRange,
+    int32_t DecodeMiddle(const TBitArray& row, const TRange& startRange,
                          std::u16string& resultString) override;
-    std::optional<TRange> decodeEndGuard(const IBitArray& row, int32_t endStart) override;
+    std::optional<TRange> decodeEndGuard(const TBitArray& row, int32_t endStart) override;
     bool checkDigitValid(std::u16string_view text) override;
     TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::UPC_E; }
 

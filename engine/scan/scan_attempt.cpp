@@ -87,7 +87,7 @@ void downscaleInto(TBaseLuminanceSource& grey, int32_t factor, TBufferLuminanceS
 }
 
 // Edges (colour changes) of a bit row.
-int64_t edgeCount(const IBitArray& row) {
+int64_t edgeCount(const TBitArray& row) {
     const int32_t size = row.Size();
     int64_t edges = 0;
     for (int32_t x = row.getNextSet(0); x < size; ++edges) {
@@ -106,7 +106,7 @@ public:
         : TBinarizer(source), FHybrid(source), FBudget(budget),
           FEdges(static_cast<size_t>(std::max(source->Height(), 0)), -1) {}
 
-    std::shared_ptr<IBitArray> GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) override {
+    std::shared_ptr<TBitArray> GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row) override {
         if (y < 0 || y >= Height()) {
             return FHybrid.GetBlackRow(y, std::move(row));
         }

@@ -21,7 +21,7 @@ public:
     TFixedMatrixBinarizer(TLuminanceSource* source, const TBitMatrix& matrix)
         : TBinarizer(source), FMatrix(std::shared_ptr<const TBitMatrix>(), &matrix) {}
 
-    std::shared_ptr<IBitArray> GetBlackRow(int32_t y, std::shared_ptr<IBitArray> row) override {
+    std::shared_ptr<TBitArray> GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row) override {
         return FMatrix->getRow(y, std::move(row));
     }
     std::shared_ptr<const TBitMatrix> BlackMatrix() override { return FMatrix; }

@@ -242,6 +242,39 @@ TEST(GlobalHistogramBinarizer, SharpeningSeparatesBlurredEdges) {
     EXPECT_EQ(black, (std::vector<int32_t>{1, 2, 3, 4, 5, 12, 13, 14, 15, 16}));
 }
 
+TEST(GlobalHistogramBinarizer, BlackRowFollowsThePixelRuleAtEveryWidth) {
+    // Random dark and light pixels (with noise) at widths around word edges:
+    // every bit is the sharpened pixel against the row's black point, worked
+    // out here pixel by pixel; the end pixels stay clear.
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int32_t> noise(0, 60);
+    std::bernoulli_distribution dark(0.4);
+    for (const int32_t width : {3, 4, 31, 32, 33, 34, 63, 64, 65, 66, 97, 100, 640, 1281}) {
+        TGrey grey(static_cast<size_t>(width));
+        std::array<int32_t, TGlobalHistogramBinarizer::LUMINANCE_BUCKETS> buckets{};
+        for (size_t i = 0; i < grey.size(); ++i) {
+            // The first two pixels make sure both grey levels occur.
+            const bool isDark = i < 2 ? i == 0 : dark(random);
+            grey[i] = static_cast<uint8_t>(isDark ? 10 + noise(random) : 180 + noise(random));
+            ++buckets[static_cast<size_t>(grey[i] >> TGlobalHistogramBinarizer::LUMINANCE_SHIFT)];
+        }
+        const std::optional<int32_t> blackPoint = TGlobalHistogramBinarizer::estimateBlackPoint(buckets);
+        ASSERT_TRUE(blackPoint) << width;
+        auto source = greySource(grey, width, 1);
+        THybridBinarizer binarizer(source.get());
+        const auto row = binarizer.GetBlackRow(0, nullptr);
+        ASSERT_NE(row, nullptr) << width;
+        for (int32_t x = 0; x < width; ++x) {
+            bool expected = false;
+            if (x > 0 && x < width - 1) {
+                const auto at = [&](int32_t i) { return static_cast<int32_t>(grey[static_cast<size_t>(i)]); };
+                expected = (4 * at(x) - at(x - 1) - at(x + 1)) / 2 < *blackPoint;
+            }
+            ASSERT_EQ(row->GetBit(x), expected) << "width " << width << ", pixel " << x;
+        }
+    }
+}
+
 TEST(GlobalHistogramBinarizer, RowWithoutContrastGivesNone) {
     TGrey grey(200);
     for (size_t x = 0; x < grey.size(); ++x) {
@@ -305,7 +338,7 @@ TEST(GlobalHistogramBinarizer, InstancesDoNotShareBuffers) {
     const auto rowsOf = [&](TLuminanceSource* source) {
         THybridBinarizer binarizer(source);
         std::vector<std::vector<int32_t>> rows;
-        std::shared_ptr<IBitArray> row;
+        std::shared_ptr<TBitArray> row;
         for (int repeat = 0; repeat < 20; ++repeat) {
             for (int32_t y = 0; y < height; ++y) {
                 row = binarizer.GetBlackRow(y, row);
@@ -344,7 +377,7 @@ TEST(Binarizer, ArgumentErrors) {
 class TCountingBinarizer final : public TBinarizer {
 public:
     explicit TCountingBinarizer(TLuminanceSource* source) : TBinarizer(source) {}
-    std::shared_ptr<IBitArray> GetBlackRow(int32_t, std::shared_ptr<IBitArray>) override { return nullptr; }
+    std::shared_ptr<TBitArray> GetBlackRow(int32_t, std::shared_ptr<TBitArray>) override { return nullptr; }
     std::shared_ptr<const TBitMatrix> BlackMatrix() override {
         ++requests;
         return available ? std::make_shared<TBitMatrix>(Width(), Height()) : nullptr;

@@ -11,7 +11,7 @@
 namespace pavonis {
 namespace {
 
-std::shared_ptr<IBitArray> rowWithBits(int32_t size, const std::vector<int32_t>& setBits) {
+std::shared_ptr<TBitArray> rowWithBits(int32_t size, const std::vector<int32_t>& setBits) {
     auto row = TBitArrayHelpers::CreateBitArray(size);
     for (const int32_t i : setBits) {
         row->SetBit(i, true);
@@ -19,7 +19,7 @@ std::shared_ptr<IBitArray> rowWithBits(int32_t size, const std::vector<int32_t>&
     return row;
 }
 
-std::vector<bool> bitsOf(const IBitArray& row) {
+std::vector<bool> bitsOf(const TBitArray& row) {
     std::vector<bool> bits;
     for (int32_t i = 0; i < row.Size(); ++i) {
         bits.push_back(row.GetBit(i));
@@ -29,7 +29,7 @@ std::vector<bool> bitsOf(const IBitArray& row) {
 
 // A row and its model filled with a random pattern of the given density.
 struct TModelRow {
-    std::shared_ptr<IBitArray> row;
+    std::shared_ptr<TBitArray> row;
     std::vector<bool> model;
 };
 

@@ -3,6 +3,7 @@
 #include "zint_symbol_fixture.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pavonis::datamatrix {
 namespace {
@@ -48,6 +49,7 @@ TEST(DataMatrixDetector, FindsNothingWithoutAnIsolatedObject) {
     bar.setRegion(10, 28, 40, 4); // no L: both long sides are solid, the rest fails
     for (const TBitMatrix* image : {static_cast<const TBitMatrix*>(&touchingEdge), &blank}) {
         EXPECT_TRUE(TWhiteRectangleDetector::New(image)->detect().empty());
+        EXPECT_FALSE(TWhiteRectangleDetector::Make(*image)->detectCorners());
         EXPECT_EQ(TDataMatrixDetector(*image).detect(), nullptr);
     }
     EXPECT_EQ(TDataMatrixDetector(bar).detect(), nullptr);
@@ -55,9 +57,20 @@ TEST(DataMatrixDetector, FindsNothingWithoutAnIsolatedObject) {
     for (const auto& [width, height] : {std::pair{10, 40}, {40, 10}}) {
         const TBitMatrix tiny(width, height);
         EXPECT_EQ(TWhiteRectangleDetector::New(&tiny), nullptr);
+        EXPECT_FALSE(TWhiteRectangleDetector::Make(tiny));
         EXPECT_EQ(TDataMatrixDetector(tiny).detect(), nullptr);
     }
     EXPECT_EQ(TWhiteRectangleDetector::New(nullptr), nullptr);
+}
+
+TEST(DataMatrixDetector, CornersWithoutAnArrayAreTheCornersOfDetect) {
+    TBitMatrix square(60, 60);
+    square.setRegion(22, 18, 16, 20);
+    const std::vector<TResultPoint> listed = TWhiteRectangleDetector::New(&square)->detect();
+    const auto corners = TWhiteRectangleDetector::Make(square)->detectCorners();
+    ASSERT_EQ(listed.size(), 4u);
+    ASSERT_TRUE(corners);
+    EXPECT_EQ(listed, std::vector<TResultPoint>(corners->begin(), corners->end()));
 }
 
 TEST(DataMatrixDetector, SamplesTheModuleGridOfAnUprightSymbol) {

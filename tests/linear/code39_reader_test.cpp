@@ -213,7 +213,7 @@ TEST(Code39Reader, RowsWithoutASymbol) {
 
     struct TCase {
         const char* name;
-        std::shared_ptr<IBitArray> row;
+        std::shared_ptr<TBitArray> row;
     };
     const TCase cases[] = {
         {"all white", TBitArrayHelpers::CreateBitArray(80)},

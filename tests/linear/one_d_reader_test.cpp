@@ -26,11 +26,11 @@ public:
         bool hadCallback;
     };
 
-    std::function<bool(const IBitArray& row)> accept = [](const IBitArray&) { return false; };
+    std::function<bool(const TBitArray& row)> accept = [](const TBitArray&) { return false; };
     std::optional<int32_t> reportOrientation;
     std::vector<TCall> calls;
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override {
         calls.push_back(
             {rowNumber, TDecodeHints::contains(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)});
@@ -133,7 +133,7 @@ TEST(OneDReader, MirroredAttemptMapsPointsBackAndHidesTheCallback) {
     ASSERT_EQ(frame.Width(), 100);
     TBinaryFrame image(frame);
     TRecordingReader reader;
-    reader.accept = [](const IBitArray& row) { return row.getNextSet(0) < 25; };
+    reader.accept = [](const TBitArray& row) { return row.getNextSet(0) < 25; };
 
     TDecodeHints hints;
     int32_t reported = 0;
@@ -189,7 +189,7 @@ TEST(OneDReader, RotatedRetryUnderTryHarder) {
         SCOPED_TRACE(testCase.name);
         TBinaryFrame image(frame);
         TRecordingReader reader;
-        reader.accept = [](const IBitArray& row) { return row.Size() == 80; };
+        reader.accept = [](const TBitArray& row) { return row.Size() == 80; };
         reader.reportOrientation = testCase.reportedOrientation;
         TDecodeHints hints;
         for (const auto key : testCase.hints) {

@@ -41,7 +41,7 @@ std::vector<bool> renderedBars(int symbology, std::string_view data, int32_t pix
             pixels.begin() + static_cast<std::ptrdiff_t>(last)};
 }
 
-std::shared_ptr<IBitArray> makeRow(const std::vector<bool>& bars, int32_t left, int32_t right) {
+std::shared_ptr<TBitArray> makeRow(const std::vector<bool>& bars, int32_t left, int32_t right) {
     auto row = TBitArrayHelpers::CreateBitArray(left + static_cast<int32_t>(bars.size()) + right);
     for (size_t i = 0; i < bars.size(); ++i) {
         if (bars[i]) {

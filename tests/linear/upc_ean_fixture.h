@@ -31,7 +31,7 @@ std::vector<bool> renderedBars(int symbology, std::string_view data, int32_t pix
 
 // A bit row holding the bars with `left` white pixels before and `right`
 // white pixels after them.
-std::shared_ptr<IBitArray> makeRow(const std::vector<bool>& bars, int32_t left, int32_t right);
+std::shared_ptr<TBitArray> makeRow(const std::vector<bool>& bars, int32_t left, int32_t right);
 
 // ASCII to the engine's text type.
 std::u16string u16(std::string_view ascii);

@@ -38,7 +38,7 @@ std::vector<bool> modulesOfWidths(const std::vector<int32_t>& widths) {
     return modules;
 }
 
-std::shared_ptr<IBitArray> rowOfModules(const std::vector<bool>& modules, int32_t pixelsPerModule,
+std::shared_ptr<TBitArray> rowOfModules(const std::vector<bool>& modules, int32_t pixelsPerModule,
                                         int32_t quietLeft, int32_t quietRight) {
     const auto count = static_cast<int32_t>(modules.size());
     auto row = TBitArrayHelpers::CreateBitArray(quietLeft + count * pixelsPerModule + quietRight);

@@ -31,7 +31,7 @@ std::vector<bool> modulesOfWidths(const std::vector<int32_t>& widths);
 
 // A bit row: `quietLeft` white pixels, the modules at `pixelsPerModule`
 // each, then `quietRight` white pixels.
-std::shared_ptr<IBitArray> rowOfModules(const std::vector<bool>& modules, int32_t pixelsPerModule,
+std::shared_ptr<TBitArray> rowOfModules(const std::vector<bool>& modules, int32_t pixelsPerModule,
                                         int32_t quietLeft, int32_t quietRight);
 
 // A white frame with the modules drawn as full-height bars, `quiet` white
