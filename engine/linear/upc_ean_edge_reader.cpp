@@ -99,7 +99,8 @@ int32_t TUPCEANEdgeReader::readDigit(size_t first, bool spaceFirst, bool withEve
     float secondScore = -1.0f;
     for (size_t p = 0; p < count; ++p) {
         const auto& pattern = patterns[p];
-        if (static_cast<float>(pattern[0] + pattern[1]) != r1 || static_cast<float>(pattern[1] + pattern[2]) != r2) {
+        if (static_cast<float>(pattern[0] + pattern[1]) != r1 ||
+            static_cast<float>(pattern[1] + pattern[2]) != r2) {
             continue;
         }
         float score = 0.0f;
@@ -317,8 +318,10 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const 
     if (format == TBarcodeFormat::UPC_A) {
         text.erase(0, 1);
     }
-    TResultPoints points{TResultPoint(static_cast<float>(left), y), TResultPoint(static_cast<float>(right), y)};
-    auto result = std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points), format);
+    TResultPoints points{TResultPoint(static_cast<float>(left), y),
+                         TResultPoint(static_cast<float>(right), y)};
+    auto result =
+        std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points), format);
     if (const std::unique_ptr<TReadResult> extension = FExtension.decodeRow(rowNumber, row, end)) {
         result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, extension->text());
         result->putAllMetaData(extension->ResultMetaData());

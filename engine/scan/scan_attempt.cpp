@@ -396,7 +396,7 @@ std::span<const TScanAttempt> fallbackAttempts() {
         {"invert", &readInverted, TAttemptReaders::LINEAR, 1'300'000},        // 994,320 (474,368 without TRY_HARDER)
         {"two-dimensional", &readTwoDimensional, TAttemptReaders::TWO_DIMENSIONAL},
         {"edge-distances", &readEdgeDistances, TAttemptReaders::UPC_EAN, 40'000}, // 24,067
-        {"colour-channel", &readColourChannel, TAttemptReaders::ANY, 1'300'000}, // as invert: no corpus frame runs it
+        {"colour-channel", &readColourChannel, TAttemptReaders::ANY, 1'300'000}, // as invert (corpus: never)
     }};
     return attempts;
 }

@@ -132,11 +132,11 @@ TEST(CascadeBounds, AttemptsRunOnlyForTheFormatsAsked) {
         {{F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional", "colour-channel"}},
         {{F::QR_CODE, F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional", "colour-channel"}},
         {{F::EAN_13, F::CODE_128},
-         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert", "edge-distances",
-          "colour-channel"}},
+         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert",
+          "edge-distances", "colour-channel"}},
         {{F::CODE_39, F::QR_CODE},
-         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert", "two-dimensional",
-          "colour-channel"}},
+         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert",
+          "two-dimensional", "colour-channel"}},
     };
     const TBitmap frame = ordinaryFrame(320, 240);
     for (const TCase& c : cases) {

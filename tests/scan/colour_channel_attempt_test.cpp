@@ -50,8 +50,8 @@ TEST(ColourChannelAttempt, ReadsLightBlueOnDarkBlue) {
         const TBitmap blue = recoloured(plain, {255, 20, 0}, {90, 20, 0});
 
         TScanManager withoutIt(F::CODABAR);
-        withoutIt.setAttempts({"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert",
-                               "two-dimensional", "edge-distances"});
+        withoutIt.setAttempts({"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows",
+                               "invert", "two-dimensional", "edge-distances"});
         EXPECT_EQ(withoutIt.Scan(blue), nullptr) << "the fixture no longer needs the attempt";
 
         TScanManager scanner(F::CODABAR);

@@ -20,7 +20,8 @@ using F = TBarcodeFormat;
 // each side, bars over the middle half of `height` rows.
 TBitmap inkSpreadFrame(const std::vector<bool>& modules, double module, double gain, int32_t quiet,
                        int32_t height) {
-    const auto width = static_cast<int32_t>(2 * quiet + std::ceil(module * static_cast<double>(modules.size())));
+    const auto width =
+        static_cast<int32_t>(2 * quiet + std::ceil(module * static_cast<double>(modules.size())));
     std::vector<double> cover(static_cast<size_t>(width), 0.0);
     for (size_t m = 0; m < modules.size();) {
         if (!modules[m]) {
