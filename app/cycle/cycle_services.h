@@ -6,9 +6,9 @@
 // comment says otherwise.
 #pragma once
 
+#include "app/cycle/camera_frame.h"
 #include "app/cycle/keystroke_plan.h"
 #include "app/cycle/settings.h"
-#include "engine/common/bitmap.h"
 
 #include <cstdint>
 #include <optional>
@@ -82,15 +82,17 @@ public:
     // Stops the preview and releases the capture.
     virtual void Stop() = 0;
     virtual bool HasDevices() const = 0;
-    // The latest frame as a 24-bit BGR bitmap; empty (0 x 0) before the first frame arrived.
-    virtual TBitmap GrabFrame() = 0;
+    // Puts the latest frame into `frame`, reusing its buffers: the luminance plane when the camera
+    // delivers a YUV format, else a 24-bit BGR bitmap; empty before the first frame arrived. The frame
+    // owns its pixels (nothing refers to the camera's buffer afterwards).
+    virtual void GrabFrame(TCameraFrame& frame) = 0;
 };
 
 // The recognition engine: a frame in, the decoded text (or nothing) out. May throw.
 class IFrameScanner {
 public:
     virtual ~IFrameScanner() = default;
-    virtual std::optional<std::u16string> Scan(const TBitmap& frame) = 0;
+    virtual std::optional<std::u16string> Scan(const TCameraFrame& frame) = 0;
 };
 
 // The answer to one frame handed to the scan worker.
@@ -105,7 +107,9 @@ struct TScanAnswer {
 class IScanWorker {
 public:
     virtual ~IScanWorker() = default;
-    virtual void Submit(TBitmap frame) = 0;
+    // Takes the frame over and leaves a spent frame (one already scanned, or an empty one) in its
+    // place, whose buffers the next grab reuses.
+    virtual void Submit(TCameraFrame& frame) = 0;
 };
 
 // Synthetic keyboard input to the active window. As the cycle sees it, SendKeys hands the plan over and

@@ -154,13 +154,13 @@ void TScanCycle::Timer1Timer() {
     // An error ends this tick only: the attempt state is untouched, so a later
     // frame or the time-out still ends the attempt.
     try {
-        TBitmap frame = FServices.camera.GrabFrame();
-        if (frame.Empty()) {
+        FServices.camera.GrabFrame(FFrame);
+        if (FFrame.Empty()) {
             return; // no frame has arrived yet: nothing to scan
         }
         FScanInFlight = true;
         FInFlightAttempt = FAttempt;
-        FServices.scanner.Submit(std::move(frame));
+        FServices.scanner.Submit(FFrame);
     } catch (const std::exception& error) {
         FServices.errors.ShowError(error.what());
     } catch (...) {

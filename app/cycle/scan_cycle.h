@@ -99,6 +99,7 @@ private:
     uint64_t FAttempt = 0; // counts attempts, so that a late answer is told from a current one
     bool FScanInFlight = false;
     uint64_t FInFlightAttempt = 0; // the attempt the frame in flight belongs to
+    TCameraFrame FFrame;           // grabbed into, then traded with the scan worker for a spent frame
 };
 
 } // namespace pavonis

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace pavonis {
 
@@ -18,10 +19,15 @@ TScanWorker::~TScanWorker() {
     FThread.join();
 }
 
-void TScanWorker::Submit(TBitmap frame) {
+void TScanWorker::Submit(TCameraFrame& frame) {
     {
         std::lock_guard lock(FLock);
-        FPending = std::move(frame);
+        std::swap(FPending, frame); // a frame still waiting is dropped and comes back
+        if (!FHasPending) {
+            std::swap(FSpare, frame);
+        }
+        FHasPending = true;
+        frame.Clear();
     }
     FWake.notify_all();
 }
@@ -33,17 +39,17 @@ void TScanWorker::Rebuild(TScannerFactory factory) {
 
 void TScanWorker::Run() {
     std::unique_ptr<IFrameScanner> scanner;
+    TCameraFrame frame;
     for (;;) {
-        TBitmap frame;
         TScannerFactory factory;
         {
             std::unique_lock lock(FLock);
-            FWake.wait(lock, [this] { return FStopping || FPending.has_value(); });
+            FWake.wait(lock, [this] { return FStopping || FHasPending; });
             if (FStopping) {
                 return;
             }
-            frame = std::move(*FPending);
-            FPending.reset();
+            std::swap(frame, FPending);
+            FHasPending = false;
             factory = std::move(FFactory);
             FFactory = nullptr;
         }
@@ -61,6 +67,11 @@ void TScanWorker::Run() {
             answer.error = error.what();
         } catch (...) {
             answer.error = "Unknown error while scanning a frame.";
+        }
+        {
+            // The frame just scanned goes back for the next grab before its answer can lead to one.
+            std::lock_guard lock(FLock);
+            std::swap(FSpare, frame);
         }
         FOnAnswer(std::move(answer));
     }

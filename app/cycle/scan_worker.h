@@ -3,7 +3,9 @@
 // The thread owns the one scanner: it is made there by the factory, used
 // only there, and made again by a new factory (new symbologies) before the
 // next frame. Submit hands a frame over and returns at once; when a frame is
-// still waiting, the newer one replaces it. Each answer (text, nothing, or the
+// still waiting, the newer one replaces it (the older comes back to the
+// caller). In exchange the caller gets the frame scanned last, so that two or
+// three frames' buffers go round between grab and scan. Each answer (text, nothing, or the
 // message of an error the scanner raised) goes to the answer handler, which
 // runs on the worker thread: the platform posts it on to the user-interface
 // thread (TScanCycle::ScanFinished). The destructor waits for the scan under
@@ -11,7 +13,7 @@
 //
 //   TScanWorker worker([] { return std::make_unique<TEngineScanner>(); },
 //                      [&](TScanAnswer answer) { postToUiThread(std::move(answer)); });
-//   worker.Submit(frame);
+//   worker.Submit(frame);   // frame now holds a spent frame to grab into
 #pragma once
 
 #include "app/cycle/cycle_services.h"
@@ -35,7 +37,7 @@ public:
     TScanWorker(const TScanWorker&) = delete;
     TScanWorker& operator=(const TScanWorker&) = delete;
 
-    void Submit(TBitmap frame) override;
+    void Submit(TCameraFrame& frame) override;
     // Frames handed over from now on are scanned by a scanner from this factory.
     void Rebuild(TScannerFactory factory);
 
@@ -46,7 +48,9 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     TScannerFactory FFactory; // a factory not used yet, under FLock
-    std::optional<TBitmap> FPending;
+    TCameraFrame FPending;
+    bool FHasPending = false;
+    TCameraFrame FSpare; // the frame scanned last, handed back by the next Submit
     bool FStopping = false;
     std::thread FThread; // last: starts after everything above exists
 };

@@ -189,13 +189,13 @@ void TCameraCapture::KeepFrame(const QVideoFrame& frame) {
     }
 }
 
-TBitmap TCameraCapture::GrabFrame() {
+void TCameraCapture::GrabFrame(TCameraFrame& into) {
     QVideoFrame frame;
     {
         QMutexLocker lock(&FFrameLock);
         frame = FLatestFrame;
     }
-    return BitmapFromFrame(frame);
+    FrameFromVideoFrame(frame, into);
 }
 
 } // namespace pavonis

@@ -5,8 +5,9 @@
 // and height * 300 / width high for the device's first offered format (225
 // when that reports a width of 0). Choosing another line, with the mouse or
 // the keyboard, rebuilds the capture for that device; a change to no line
-// changes nothing. GrabFrame hands out a copy of the latest frame that
-// reached the preview's sink as a 24-bit BGR bitmap, empty before the first
+// changes nothing. GrabFrame copies the latest frame that reached the
+// preview's sink: its luminance plane when the camera delivers a YUV format,
+// else a 24-bit BGR bitmap (see frame_conversion.h); empty before the first
 // frame and while no camera is previewed.
 //
 // The list follows cameras being plugged in and removed. When the previewed
@@ -47,7 +48,7 @@ public:
     void Start() override;
     void Stop() override;
     bool HasDevices() const override { return FVideoDevice >= 0; }
-    TBitmap GrabFrame() override;
+    void GrabFrame(TCameraFrame& into) override;
 
     int32_t VideoDevice() const { return FVideoDevice; }
     // Frames that reached the preview so far (from any thread).

@@ -7,7 +7,9 @@
 // requested formats has one). After a read the reader that found it is moved
 // to the front, so the next frame tries the same symbology first (the engine
 // itself keeps a fixed order). Scan returns the decoded text, or nothing;
-// engine errors pass through. Used on the scan worker's thread only.
+// engine errors pass through. A grey frame (the camera's luminance plane) is
+// read in place; a colour frame is converted to grey by the engine. Used on
+// the scan worker's thread only.
 #pragma once
 
 #include "app/cycle/cycle_services.h"
@@ -27,8 +29,11 @@ public:
         : FFormats(everyFormat(formats) ? std::vector<TBarcodeFormat>{} : formats),
           FScanManager(makeScanManager(FFormats)) {}
 
-    std::optional<std::u16string> Scan(const TBitmap& frame) override {
-        const std::unique_ptr<TReadResult> result = FScanManager->Scan(frame);
+    // A grey frame is read in place; a colour frame goes through the engine's grey conversion.
+    std::optional<std::u16string> Scan(const TCameraFrame& frame) override {
+        const std::unique_ptr<TReadResult> result = frame.Kind() == TCameraFrame::TKind::Grey
+                                                        ? FScanManager->Scan(frame.Grey())
+                                                        : FScanManager->Scan(frame.Colour());
         if (!result) {
             return std::nullopt;
         }

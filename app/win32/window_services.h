@@ -59,7 +59,8 @@ public:
     void Start() override;
     void Stop() override;
     bool HasDevices() const override { return !FCameras.empty(); }
-    TBitmap GrabFrame() override { return FStore.Latest(); }
+    // Media Foundation frames arrive as 24-bit BGR (media_foundation_camera.h): always a colour frame.
+    void GrabFrame(TCameraFrame& frame) override { frame.SetColour(FStore.Latest()); }
 
     // Switches the preview to camera index (the list box's selection).
     void Select(int32_t index);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -182,6 +183,56 @@ pavonis_status pavonis_scan(pavonis_scanner* scanner, const uint8_t* pixels, int
 
 void pavonis_result_free(pavonis_result* result) {
     delete result;
+}
+
+pavonis_status pavonis_scan_all(pavonis_scanner* scanner, const uint8_t* pixels, int32_t width, int32_t height,
+                                int32_t stride, pavonis_pixel_format pixel_format, pavonis_result*** results,
+                                size_t* count) {
+    if (results == nullptr || count == nullptr) {
+        return PAVONIS_ERROR_NULL_ARGUMENT;
+    }
+    *results = nullptr;
+    *count = 0;
+    if (scanner == nullptr || pixels == nullptr) {
+        return PAVONIS_ERROR_NULL_ARGUMENT;
+    }
+    const int32_t pixelBytes = bytesPerPixel(pixel_format);
+    if (pixelBytes == 0) {
+        return PAVONIS_ERROR_BAD_PIXEL_FORMAT;
+    }
+    if (!validImageSize(width, height, stride, pixelBytes)) {
+        return PAVONIS_ERROR_BAD_IMAGE_SIZE;
+    }
+    return guarded([&] {
+        std::vector<pavonis::capi::TPlainResult> found =
+            scanner->engine.scanAll({pixels, width, height, stride, pixel_format});
+        if (found.empty()) {
+            return PAVONIS_OK;
+        }
+        // Built in owners first, handed over only when all of them exist.
+        std::vector<std::unique_ptr<pavonis_result>> owned;
+        owned.reserve(found.size());
+        for (auto& plain : found) {
+            owned.push_back(std::make_unique<pavonis_result>(std::move(plain)));
+        }
+        auto array = std::make_unique<pavonis_result*[]>(owned.size());
+        for (size_t i = 0; i < owned.size(); ++i) {
+            array[i] = owned[i].release();
+        }
+        *count = owned.size();
+        *results = array.release();
+        return PAVONIS_OK;
+    });
+}
+
+void pavonis_results_free(pavonis_result** results, size_t count) {
+    if (results == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        delete results[i];
+    }
+    delete[] results;
 }
 
 pavonis_format pavonis_result_format(const pavonis_result* result) {

@@ -227,4 +227,20 @@ std::optional<TPlainResult> TEngineScanner::scan(const TImageView& image) {
     return plainResult(*result);
 }
 
+std::vector<TPlainResult> TEngineScanner::scanAll(const TImageView& image) {
+    std::vector<std::unique_ptr<TReadResult>> results;
+    if (image.layout == PAVONIS_PIXELS_GREY) {
+        results = FScanManager->ScanAll(TGreyView{image.pixels, image.width, image.height, image.stride});
+    } else {
+        fillFrame(image, *FFrame);
+        results = FScanManager->ScanAll(*FFrame);
+    }
+    std::vector<TPlainResult> plain;
+    plain.reserve(results.size());
+    for (const auto& result : results) {
+        plain.push_back(plainResult(*result));
+    }
+    return plain;
+}
+
 } // namespace pavonis::capi

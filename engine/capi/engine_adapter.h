@@ -68,6 +68,8 @@ public:
     TEngineScanner& operator=(const TEngineScanner&) = delete;
 
     std::optional<TPlainResult> scan(const TImageView& image);
+    // Every symbol of the image (TScanManager::ScanAll); the reader order is not changed.
+    std::vector<TPlainResult> scanAll(const TImageView& image);
 
 private:
     bool FLastFoundFirst;

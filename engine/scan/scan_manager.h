@@ -67,6 +67,25 @@ public:
     // with stride < width or without data.
     std::unique_ptr<TReadResult> Scan(const TGreyView& greyFrame);
 
+    // Every symbol in the frame, each distinct one (format and text) once,
+    // top to bottom (by the highest point), then left to right. It scans the
+    // whole frame as Scan does, then, around each symbol found, the parts of
+    // the frame beside it (left, right, above, below: up to MAX_ALL_DEPTH
+    // levels deep, MAX_ALL_SCANS scans in all, parts at least
+    // MIN_ALL_PART_SIDE pixels across), so a frame with n symbols costs
+    // several scans. A text of the same format as a listed symbol, read
+    // where that symbol lies (for a linear symbol: within half its width
+    // above or below its scan line), counts as a misread of it and is
+    // dropped. Points are in the frame's coordinates. The first entry is not
+    // always the one Scan would give. Errors as for Scan.
+    //
+    //   for (const auto& result : scanner.ScanAll(frame)) list(result->text());
+    std::vector<std::unique_ptr<TReadResult>> ScanAll(const TBitmap& pBitmapForScan);
+    std::vector<std::unique_ptr<TReadResult>> ScanAll(const TGreyView& greyFrame);
+    static constexpr int32_t MAX_ALL_DEPTH = 4;
+    static constexpr int32_t MAX_ALL_SCANS = 48;
+    static constexpr int32_t MIN_ALL_PART_SIDE = 24;
+
     // Later scans try the reader that found the last scan's result first
     // (nothing when the last scan found nothing).
     void moveLastFinderToFront() { FMultiFormatReader->moveToFront(FMultiFormatReader->lastFinder()); }

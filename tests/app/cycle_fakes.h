@@ -195,11 +195,12 @@ public:
     void Start() override { started = true; }
     void Stop() override { stopped = true; }
     bool HasDevices() const override { return hasDevices; }
-    TBitmap GrabFrame() override {
+    void GrabFrame(TCameraFrame& frame) override {
         if (grabs++ < emptyGrabs) {
-            return TBitmap();
+            frame.Clear();
+            return;
         }
-        return TBitmap(++frameNumber, 1);
+        frame.SetColour(TBitmap(++frameNumber, 1));
     }
     bool hasDevices = true;
     int32_t emptyGrabs = 0;
@@ -213,7 +214,7 @@ public:
 class TFakeScanner : public IFrameScanner {
 public:
     explicit TFakeScanner(TJournal& journal) : FJournal(journal) {}
-    std::optional<std::u16string> Scan(const TBitmap& frame) override {
+    std::optional<std::u16string> Scan(const TCameraFrame& frame) override {
         if (frame.Empty()) {
             throw std::invalid_argument("size must be at least 1.");
         }
@@ -240,7 +241,7 @@ private:
 class TFakeScanWorker : public IScanWorker {
 public:
     TFakeScanWorker(TFakeScanner& scanner, TVirtualClock& clock) : FScanner(scanner), FClock(clock) {}
-    void Submit(TBitmap frame) override {
+    void Submit(TCameraFrame& frame) override {
         ++submitted;
         TScanAnswer answer;
         try {

@@ -20,7 +20,7 @@ public:
     TTaggedScanner(std::u16string tag, std::thread::id& madeOn) : FTag(std::move(tag)) {
         madeOn = std::this_thread::get_id();
     }
-    std::optional<std::u16string> Scan(const TBitmap& frame) override {
+    std::optional<std::u16string> Scan(const TCameraFrame& frame) override {
         if (frame.Width() == 7) {
             throw std::runtime_error("damaged");
         }
@@ -56,12 +56,16 @@ TEST(ScanWorker, AnswersOnItsThreadWithTheScannerItMade) {
                 std::this_thread::sleep_for(2ms);
             }
         };
-        worker.Submit(TBitmap(1, 1));
+        const auto submit = [&](int32_t width) {
+            TCameraFrame frame(TBitmap(width, 1));
+            worker.Submit(frame);
+        };
+        submit(1);
         waitFor(1);
-        worker.Submit(TBitmap(7, 1));
+        submit(7);
         waitFor(2);
         worker.Rebuild([&] { return std::make_unique<TTaggedScanner>(u"b", madeOn); });
-        worker.Submit(TBitmap(2, 1));
+        submit(2);
         ASSERT_EQ(third.get_future().wait_for(5s), std::future_status::ready);
     }
     EXPECT_NE(madeOn, std::this_thread::get_id());
@@ -70,6 +74,47 @@ TEST(ScanWorker, AnswersOnItsThreadWithTheScannerItMade) {
     EXPECT_EQ(answers[1].text, std::nullopt);
     EXPECT_EQ(answers[1].error, "damaged");
     EXPECT_EQ(answers[2].text, u"b:2"); // made again for the new symbologies
+}
+
+// Grey frames go round between the caller and the worker: each Submit hands back the frame scanned last
+// (its buffer, emptied), so a steady camera reuses the same buffers and the worker never sees a frame the
+// caller is still filling.
+TEST(ScanWorker, HandsBackTheFrameScannedLast) {
+    std::mutex lock;
+    std::vector<std::u16string> seen;
+    std::thread::id madeOn;
+    TScanWorker worker([&] { return std::make_unique<TTaggedScanner>(u"g", madeOn); },
+                       [&](TScanAnswer answer) {
+                           std::lock_guard guard(lock);
+                           seen.push_back(answer.text.value_or(u"?"));
+                       });
+    const auto waitFor = [&](size_t count) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard guard(lock);
+                if (seen.size() >= count) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    };
+    TCameraFrame frame;
+    std::vector<const uint8_t*> buffers;
+    for (int32_t round = 0; round < 4; ++round) {
+        uint8_t* rows = frame.ResetGrey(3, 2);
+        ASSERT_NE(rows, nullptr);
+        buffers.push_back(rows);
+        worker.Submit(frame);
+        EXPECT_TRUE(frame.Empty()); // never the frame just handed over
+        ASSERT_TRUE(waitFor(static_cast<size_t>(round) + 1));
+    }
+    EXPECT_EQ(seen, (std::vector<std::u16string>(4, u"g:3")));
+    // Round 0 gets back an empty frame, round 1 the frame of round 0, and from then on two buffers alternate.
+    EXPECT_NE(buffers[1], buffers[0]);
+    EXPECT_EQ(buffers[2], buffers[0]);
+    EXPECT_EQ(buffers[3], buffers[1]);
 }
 
 // Blocks in SendKeys until released, then records the plan.

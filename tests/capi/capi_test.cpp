@@ -401,8 +401,25 @@ TEST(CApi, ArgumentErrors) {
                                static_cast<pavonis_pixel_format>(testCase.layout), &result),
                   testCase.expected);
         EXPECT_EQ(result, nullptr); // an error or a blank image: no result
+        // Every symbol: the same checks, and no list.
+        pavonis_result* notAList = nullptr;
+        pavonis_result** results = &notAList;
+        size_t count = 7;
+        EXPECT_EQ(pavonis_scan_all(testCase.scanner, testCase.pixels, testCase.width, testCase.height,
+                                   testCase.stride, static_cast<pavonis_pixel_format>(testCase.layout), &results,
+                                   &count),
+                  testCase.expected);
+        EXPECT_EQ(results, nullptr);
+        EXPECT_EQ(count, 0u);
     }
     EXPECT_EQ(pavonis_scan(scanner.get(), pixels, 8, 8, 8, PAVONIS_PIXELS_GREY, nullptr), PAVONIS_ERROR_NULL_ARGUMENT);
+    pavonis_result** results = nullptr;
+    size_t count = 0;
+    EXPECT_EQ(pavonis_scan_all(scanner.get(), pixels, 8, 8, 8, PAVONIS_PIXELS_GREY, nullptr, &count),
+              PAVONIS_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(pavonis_scan_all(scanner.get(), pixels, 8, 8, 8, PAVONIS_PIXELS_GREY, &results, nullptr),
+              PAVONIS_ERROR_NULL_ARGUMENT);
+    pavonis_results_free(nullptr, 3);
 
     struct TCreateCase {
         uint32_t formats, options;
@@ -430,6 +447,57 @@ TEST(CApi, ArgumentErrors) {
     EXPECT_EQ(pavonis_scanner_create(0, 0, nullptr, nullptr), PAVONIS_ERROR_NULL_ARGUMENT);
     pavonis_scanner_destroy(nullptr);
     pavonis_result_free(nullptr);
+}
+
+// pavonis_scan_all lists what TScanManager::ScanAll lists, in its order, for each pixel layout.
+TEST(CApi, ScanAllListsEverySymbol) {
+    const TBitmap qr = test::renderZint(BARCODE_QRCODE, "LEFT QR", {3, 4, 4});
+    const TBitmap code128 = test::renderZint(BARCODE_CODE128, "Right-128", {2, 10, 4, 30});
+    TBitmap frame(qr.Width() + code128.Width() + 40, std::max(qr.Height(), code128.Height() + 60));
+    for (int32_t y = 0; y < frame.Height(); ++y) {
+        std::fill_n(frame.ScanLine(y), frame.Stride(), uint8_t{255});
+    }
+    for (int32_t y = 0; y < qr.Height(); ++y) {
+        std::copy_n(qr.ScanLine(y), qr.Stride(), frame.ScanLine(y));
+    }
+    for (int32_t y = 0; y < code128.Height(); ++y) {
+        std::copy_n(code128.ScanLine(y), code128.Stride(), frame.ScanLine(y + 60) + 3 * (qr.Width() + 40));
+    }
+    TScanManager engine(TBarcodeFormat::CODABAR);
+    const auto expected = engine.ScanAll(frame);
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(expected[0]->text(), u"LEFT QR");
+    EXPECT_EQ(expected[1]->text(), u"Right-128");
+
+    const auto scanner = makeScanner(0, PAVONIS_OPTION_LAST_FOUND_FIRST);
+    for (const pavonis_pixel_format layout : {PAVONIS_PIXELS_GREY, PAVONIS_PIXELS_BGR, PAVONIS_PIXELS_RGB}) {
+        SCOPED_TRACE(layout);
+        const TBuffer buffer = bufferOf(frame, layout, 5);
+        pavonis_result** results = nullptr;
+        size_t count = 0;
+        ASSERT_EQ(pavonis_scan_all(scanner.get(), buffer.bytes.data(), buffer.width, buffer.height, buffer.stride,
+                                   buffer.layout, &results, &count),
+                  PAVONIS_OK);
+        ASSERT_EQ(count, expected.size());
+        ASSERT_NE(results, nullptr);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(text(results[i]), toUtf8(expected[i]->text()));
+            size_t points = 0;
+            const pavonis_point* point = pavonis_result_points(results[i], &points);
+            ASSERT_EQ(points, expected[i]->resultPoints().size());
+            EXPECT_EQ(point[0].x, expected[i]->resultPoints()[0].x());
+            EXPECT_EQ(point[0].y, expected[i]->resultPoints()[0].y());
+        }
+        pavonis_results_free(results, count);
+    }
+    // A blank image: PAVONIS_OK and no list.
+    const std::vector<uint8_t> blank(64 * 64, 255);
+    pavonis_result** results = nullptr;
+    size_t count = 9;
+    EXPECT_EQ(pavonis_scan_all(scanner.get(), blank.data(), 64, 64, 64, PAVONIS_PIXELS_GREY, &results, &count),
+              PAVONIS_OK);
+    EXPECT_EQ(results, nullptr);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST(CApi, NamesAndMessages) {

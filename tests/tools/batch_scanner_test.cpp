@@ -304,5 +304,56 @@ TEST_F(BatchScanner, RequestedFormatsOnly) {
     }
 }
 
+// --all: one plain line per symbol and a "results" array in JSON, each symbol once, in the same order for any
+// number of threads; one symbol gives one entry, no symbol the same count (and so exit status) as without it.
+TEST_F(BatchScanner, AllListsEverySymbolOnce) {
+    // A Code 39 symbol above an EAN-13 symbol, composited into one frame.
+    const TBitmap top = test::frameOfModules(test::zintModules(BARCODE_CODE39, "TOP"), 2, 30, 60);
+    const TBitmap bottom = test::padBitmap(test::renderZint(BARCODE_EANX_CHK, "4006381333931"), 10);
+    TBitmap both(std::max(top.Width(), bottom.Width()), top.Height() + bottom.Height());
+    for (int32_t y = 0; y < both.Height(); ++y) {
+        std::fill_n(both.ScanLine(y), both.Stride(), uint8_t{255});
+        const TBitmap& part = y < top.Height() ? top : bottom;
+        const int32_t row = y < top.Height() ? y : y - top.Height();
+        std::copy_n(part.ScanLine(row), part.Stride(), both.ScanLine(y));
+    }
+    TScanOptions options;
+    options.all = true;
+    options.files = {writePpm("both.ppm", both), writePpm("one.ppm", top), writePpm("none.ppm", TBitmap(80, 60))};
+    std::vector<std::string> expectedPlain = {
+        options.files[0] + ": CODE_39: TOP\n" + options.files[0] + ": EAN_13: 4006381333931",
+        options.files[1] + ": CODE_39: TOP", options.files[2] + ": no result"};
+    for (const int32_t jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        options.jobs = jobs;
+        std::vector<std::string> plain;
+        std::vector<std::string> json;
+        const TBatchSummary summary = scanFiles(
+            options,
+            [&](const TFileOutcome& outcome) {
+                plain.push_back(plainLine(outcome));
+                std::string line = jsonLine(outcome);
+                line.erase(line.rfind(", \"ms\": ")); // the time varies
+                json.push_back(line);
+            },
+            [](int32_t, int32_t) {});
+        EXPECT_EQ(summary.found, 2);
+        EXPECT_EQ(summary.notFound, 1);
+        EXPECT_EQ(summary.errors, 0);
+        EXPECT_EQ(plain, expectedPlain);
+        ASSERT_EQ(json.size(), 3u);
+        EXPECT_TRUE(json[0].starts_with("{\"file\": " + jsonString(options.files[0]) +
+                                        ", \"found\": true, \"results\": [{\"format\": \"CODE_39\", \"text\": \"TOP\", "
+                                        "\"points\": ["))
+            << json[0];
+        EXPECT_NE(json[0].find("}, {\"format\": \"EAN_13\", \"text\": \"4006381333931\", \"points\": ["),
+                  std::string::npos)
+            << json[0];
+        EXPECT_TRUE(json[0].ends_with("}]")) << json[0];
+        EXPECT_EQ(json[1].find("EAN_13"), std::string::npos);
+        EXPECT_EQ(json[2], "{\"file\": " + jsonString(options.files[2]) + ", \"found\": false, \"results\": []");
+    }
+}
+
 } // namespace
 } // namespace pavonis::scan

@@ -29,6 +29,9 @@ TEST(ScanOptions, AcceptedForms) {
     EXPECT_FALSE(options.pure); // after "--" it is a file name
     EXPECT_EQ(options.charset, "Shift_JIS");
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.png", "--pure", "-"}));
+    EXPECT_FALSE(options.all);
+    EXPECT_TRUE(std::get<TScanOptions>(parse({"--all", "a.png"})).all);
+    EXPECT_TRUE(std::holds_alternative<TUsageError>(parse({"--all=yes", "a.png"})));
 
     // Every format name is accepted, including those without a reader.
     for (const TBarcodeFormat format : allBarcodeFormats()) {

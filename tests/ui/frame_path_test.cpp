@@ -52,6 +52,13 @@ void expectPattern(const TBitmap& bitmap, int width, int height, int tag) {
     }
 }
 
+// The capture's latest frame (the virtual camera's frames are BGRA: always colour).
+TCameraFrame grab(TCameraCapture& capture) {
+    TCameraFrame frame;
+    capture.GrabFrame(frame);
+    return frame;
+}
+
 // Runs the event loop until the predicate holds or two seconds pass.
 template <typename Predicate>
 bool waitFor(Predicate predicate) {
@@ -75,6 +82,9 @@ TEST(FramePath, ImagesBecomeUnpaddedBgrRows) {
     }
     EXPECT_TRUE(BitmapFromImage(QImage()).Empty());
     EXPECT_TRUE(BitmapFromFrame(QVideoFrame()).Empty());
+    TCameraFrame frame(TBitmap(2, 2));
+    FrameFromVideoFrame(QVideoFrame(), frame);
+    EXPECT_TRUE(frame.Empty());
 }
 
 TEST(FramePath, VirtualCameraPlaysImagesByNameAndLoops) {
@@ -117,7 +127,7 @@ TEST(FramePath, CaptureListsTheVirtualCameraFirstAndGrabsItsLatestFrame) {
     cameras.push_back(std::make_unique<TVirtualCamera>(dir.path()));
     TCameraCapture capture(list, preview, std::move(cameras));
     EXPECT_FALSE(capture.HasDevices());
-    EXPECT_TRUE(capture.GrabFrame().Empty()); // no frame yet: an empty bitmap, no error
+    EXPECT_TRUE(grab(capture).Empty()); // no frame yet: an empty bitmap, no error
 
     capture.Start();
     EXPECT_TRUE(capture.HasDevices());
@@ -126,11 +136,11 @@ TEST(FramePath, CaptureListsTheVirtualCameraFirstAndGrabsItsLatestFrame) {
     EXPECT_EQ(list.currentRow(), 0);
     EXPECT_TRUE(list.item(0)->text().startsWith("Virtual camera"));
     EXPECT_EQ(preview.size(), QSize(300, 225)); // 3 * 300 / 4
-    ASSERT_TRUE(waitFor([&] { return !capture.GrabFrame().Empty(); }));
-    expectPattern(capture.GrabFrame(), 4, 3, 5);
+    ASSERT_TRUE(waitFor([&] { return !grab(capture).Empty(); }));
+    expectPattern(grab(capture).Colour(), 4, 3, 5);
 
     capture.Stop();
-    EXPECT_TRUE(capture.GrabFrame().Empty()); // a stopped device leaves no stale frame behind
+    EXPECT_TRUE(grab(capture).Empty()); // a stopped device leaves no stale frame behind
 }
 
 TEST(FramePath, ArrowKeysInTheListSwitchTheCamera) {
@@ -145,16 +155,16 @@ TEST(FramePath, ArrowKeysInTheListSwitchTheCamera) {
     cameras.push_back(std::make_unique<TVirtualCamera>(second.path()));
     TCameraCapture capture(list, preview, std::move(cameras));
     capture.Start();
-    ASSERT_TRUE(waitFor([&] { return !capture.GrabFrame().Empty(); }));
-    expectPattern(capture.GrabFrame(), 4, 3, 5);
+    ASSERT_TRUE(waitFor([&] { return !grab(capture).Empty(); }));
+    expectPattern(grab(capture).Colour(), 4, 3, 5);
 
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(&list, &down);
     EXPECT_EQ(list.currentRow(), 1);
     EXPECT_EQ(capture.VideoDevice(), 1);
     EXPECT_EQ(preview.size(), QSize(300, 300)); // 2 * 300 / 2
-    ASSERT_TRUE(waitFor([&] { return capture.GrabFrame().Width() == 2; }));
-    expectPattern(capture.GrabFrame(), 2, 2, 9);
+    ASSERT_TRUE(waitFor([&] { return grab(capture).Width() == 2; }));
+    expectPattern(grab(capture).Colour(), 2, 2, 9);
 
     // The system's list changing (no camera gone) keeps the previewed device and says nothing.
     int32_t notices = 0;

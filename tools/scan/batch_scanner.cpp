@@ -40,13 +40,18 @@ void loadAndScan(TScanManager& manager, const TScanOptions& options, TFileOutcom
     const TBitmap& frame = std::get<TBitmap>(loaded);
 
     double fastest = std::numeric_limits<double>::infinity();
+    std::vector<std::unique_ptr<TReadResult>> all;
+    outcome.all = options.all;
     try {
         for (int32_t attempt = 0; attempt < std::max(options.repeat, 1); ++attempt) {
             const auto start = std::chrono::steady_clock::now();
-            auto result = manager.Scan(frame);
+            if (options.all) {
+                all = manager.ScanAll(frame);
+            } else {
+                outcome.result = manager.Scan(frame);
+            }
             const auto stop = std::chrono::steady_clock::now();
             fastest = std::min(fastest, std::chrono::duration<double, std::milli>(stop - start).count());
-            outcome.result = std::move(result);
         }
         if (outcome.result && manager.LastAttempt() != "first-pass") {
             outcome.attempt = manager.LastAttempt();
@@ -62,10 +67,20 @@ void loadAndScan(TScanManager& manager, const TScanOptions& options, TFileOutcom
 
     // The engine falls back to every reader when no requested format has one
     // (CODABAR, for instance); a format nobody asked for is not reported.
-    if (outcome.result && !options.formats.empty() &&
-        std::find(options.formats.begin(), options.formats.end(), outcome.result->BarcodeFormat()) ==
-            options.formats.end()) {
+    const auto unasked = [&](const std::unique_ptr<TReadResult>& result) {
+        return !options.formats.empty() && std::find(options.formats.begin(), options.formats.end(),
+                                                     result->BarcodeFormat()) == options.formats.end();
+    };
+    if (outcome.result && unasked(outcome.result)) {
         outcome.result.reset();
+    }
+    std::erase_if(all, unasked);
+    for (auto& result : all) {
+        if (!outcome.result) {
+            outcome.result = std::move(result);
+        } else {
+            outcome.otherResults.push_back(std::move(result));
+        }
     }
 }
 

@@ -25,6 +25,10 @@ constexpr std::string_view usage =
     "  --code39-check        Code 39 carries a modulo-43 check character\n"
     "  --code39-extended     Code 39 in full-ASCII mode\n"
     "  --gs1                 Code 128 carries GS1 data\n"
+    "  --all                 list every symbol of each image, each distinct one once\n"
+    "                        (top to bottom, then left to right): one plain line per\n"
+    "                        symbol; in JSON a \"results\" array of {\"format\", \"text\",\n"
+    "                        \"points\", \"metadata\"} objects (empty when none)\n"
     "  --json                one JSON object per line\n"
     "  --jobs N              decode files on N threads (default: number of cores)\n"
     "  --repeat N            decode each image N times and report the fastest\n"
@@ -136,6 +140,8 @@ std::variant<TScanOptions, TUsageError> parseScanArguments(std::span<const std::
             error = flag(options.json);
         } else if (name == "--first-pass-only") {
             error = flag(options.firstPassOnly);
+        } else if (name == "--all") {
+            error = flag(options.all);
         } else if (name == "--attempts" || name == "--debug-image") {
             const auto value = takeValue();
             if (!value || value->empty()) {

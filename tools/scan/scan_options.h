@@ -33,6 +33,8 @@ struct TScanOptions {
     bool code39Extended = false;
     bool gs1 = false;
     bool json = false;
+    // Every symbol of each image, not only the first found.
+    bool all = false;
     // Worker threads; 0: one per core.
     int32_t jobs = 0;
     // Scans per image; the fastest is reported.

@@ -94,27 +94,16 @@ std::string jsonString(std::string_view text) {
     return out + "\"";
 }
 
-std::string plainLine(const TFileOutcome& outcome) {
-    if (outcome.error) {
-        return outcome.file + ": error: " + *outcome.error;
-    }
-    if (!outcome.result) {
-        return outcome.file + ": no result";
-    }
-    return outcome.file + ": " + std::string(barcodeFormatName(outcome.result->BarcodeFormat())) + ": " +
-           toUtf8(outcome.result->text());
+namespace {
+
+// "FORMAT: text" of one symbol.
+std::string plainSymbol(const TReadResult& result) {
+    return std::string(barcodeFormatName(result.BarcodeFormat())) + ": " + toUtf8(result.text());
 }
 
-std::string jsonLine(const TFileOutcome& outcome) {
-    std::string out = "{\"file\": " + jsonString(outcome.file);
-    if (outcome.error) {
-        return out + ", \"found\": false, \"error\": " + jsonString(*outcome.error) + "}";
-    }
-    if (!outcome.result) {
-        return out + ", \"found\": false, \"ms\": " + milliseconds(outcome.ms) + "}";
-    }
-    const TReadResult& result = *outcome.result;
-    out += ", \"found\": true, \"format\": " + jsonString(barcodeFormatName(result.BarcodeFormat()));
+// The members that describe one symbol: "format": ..., "text": ..., "points": [...], "metadata": {...}.
+std::string jsonSymbol(const TReadResult& result) {
+    std::string out = "\"format\": " + jsonString(barcodeFormatName(result.BarcodeFormat()));
     out += ", \"text\": " + jsonString(toUtf8(result.text()));
     out += ", \"points\": [";
     bool first = true;
@@ -131,7 +120,44 @@ std::string jsonLine(const TFileOutcome& outcome) {
             firstEntry = false;
         });
     }
-    out += "}";
+    return out + "}";
+}
+
+} // namespace
+
+std::string plainLine(const TFileOutcome& outcome) {
+    if (outcome.error) {
+        return outcome.file + ": error: " + *outcome.error;
+    }
+    if (!outcome.result) {
+        return outcome.file + ": no result";
+    }
+    std::string out = outcome.file + ": " + plainSymbol(*outcome.result);
+    for (const auto& other : outcome.otherResults) {
+        out += "\n" + outcome.file + ": " + plainSymbol(*other);
+    }
+    return out;
+}
+
+std::string jsonLine(const TFileOutcome& outcome) {
+    std::string out = "{\"file\": " + jsonString(outcome.file);
+    if (outcome.error) {
+        return out + ", \"found\": false, \"error\": " + jsonString(*outcome.error) + "}";
+    }
+    if (outcome.all) {
+        out += outcome.result ? ", \"found\": true, \"results\": [" : ", \"found\": false, \"results\": [";
+        if (outcome.result) {
+            out += "{" + jsonSymbol(*outcome.result) + "}";
+        }
+        for (const auto& other : outcome.otherResults) {
+            out += ", {" + jsonSymbol(*other) + "}";
+        }
+        return out + "], \"ms\": " + milliseconds(outcome.ms) + "}";
+    }
+    if (!outcome.result) {
+        return out + ", \"found\": false, \"ms\": " + milliseconds(outcome.ms) + "}";
+    }
+    out += ", \"found\": true, " + jsonSymbol(*outcome.result);
     if (!outcome.attempt.empty()) {
         out += ", \"attempt\": " + jsonString(outcome.attempt);
     }

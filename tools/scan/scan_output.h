@@ -7,8 +7,13 @@
 //         (a symbol read by a fallback attempt adds "attempt": "NAME" before "ms")
 //         {"file": "...", "found": false, "ms": 1.234}
 //         {"file": "...", "found": false, "error": "..."}   (unreadable file)
+// With --all (every symbol of the image), plain output has one line per
+// symbol, and the JSON line lists them in "results" (no "attempt"):
+//         {"file": "...", "found": true, "results": [{"format": "QR_CODE",
+//          "text": "...", "points": [...], "metadata": {...}}, ...], "ms": 1.234}
+//         {"file": "...", "found": false, "results": [], "ms": 1.234}
 // Texts are UTF-8; JSON strings escape quotes, backslashes and control
-// characters. Neither line ends with a newline.
+// characters. Neither output ends with a newline.
 #pragma once
 
 #include "engine/common/read_result.h"
@@ -18,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pavonis::scan {
 
@@ -28,6 +34,9 @@ struct TFileOutcome {
     std::optional<std::string> error;    // set: the file could not be read
     double ms = 0.0;                     // the fastest scan call
     std::string attempt;                 // the fallback attempt that read it; empty: the first pass
+    bool all = false;                    // every symbol was asked for (--all)
+    // With --all: the symbols after `result`, in the order the scan listed them.
+    std::vector<std::unique_ptr<TReadResult>> otherResults;
 };
 
 // `text` (UTF-8) as a quoted JSON string.

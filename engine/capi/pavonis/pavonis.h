@@ -27,9 +27,10 @@
  *   each. No call aborts, longjmps or lets a C++ exception out. Finding no
  *   symbol is not an error: pavonis_scan then returns PAVONIS_OK and a NULL
  *   result.
- * - Ownership: pavonis_scanner_create and pavonis_scan are the only calls that
- *   allocate. A scanner is released with pavonis_scanner_destroy, a result
- *   with pavonis_result_free (both accept NULL). Every pointer a result
+ * - Ownership: pavonis_scanner_create, pavonis_scan and pavonis_scan_all are
+ *   the only calls that allocate. A scanner is released with
+ *   pavonis_scanner_destroy, a result with pavonis_result_free, the list of
+ *   pavonis_scan_all with pavonis_results_free (all accept NULL). Every pointer a result
  *   accessor returns points into the result and stays valid until it is freed.
  * - Threads: a scanner serves one thread at a time; separate scanners share
  *   nothing, so each thread can have its own. A result does not depend on its
@@ -169,9 +170,34 @@ pavonis_status pavonis_scan(pavonis_scanner* scanner, const uint8_t* pixels, int
 /* Releases a result. NULL is allowed and does nothing. */
 void pavonis_result_free(pavonis_result* result);
 
+/* Scans one image for every symbol in it: each distinct symbol (format and
+ * text) once, ordered top to bottom by its highest point, then left to right.
+ * It scans the whole image, then the parts beside each symbol found, so it
+ * takes several times as long as pavonis_scan; the reader order stays fixed
+ * (PAVONIS_OPTION_LAST_FOUND_FIRST does not apply). Arguments as for
+ * pavonis_scan. On PAVONIS_OK *results is an array of *count results, or NULL
+ * and 0 when there is none; on an error NULL and 0. Each entry is read with
+ * the accessors below; the array and its entries are released together with
+ * pavonis_results_free.
+ *
+ *   pavonis_result** all = NULL;
+ *   size_t count = 0;
+ *   if (pavonis_scan_all(scanner, grey, width, height, width, PAVONIS_PIXELS_GREY, &all, &count) == PAVONIS_OK)
+ *       for (size_t i = 0; i < count; ++i) puts(pavonis_result_text(all[i], NULL));
+ *   pavonis_results_free(all, count);
+ */
+pavonis_status pavonis_scan_all(pavonis_scanner* scanner, const uint8_t* pixels, int32_t width, int32_t height,
+                                int32_t stride, pavonis_pixel_format pixel_format, pavonis_result*** results,
+                                size_t* count);
+
+/* Releases an array from pavonis_scan_all with its `count` results. NULL is
+ * allowed and does nothing. */
+void pavonis_results_free(pavonis_result** results, size_t count);
+
 /* ---- Results ----------------------------------------------------------- */
 
-/* The accessors take a result from pavonis_scan; for NULL they return
+/* The accessors take a result from pavonis_scan (or an entry of
+ * pavonis_scan_all); for NULL they return
  * PAVONIS_FORMAT_NONE, NULL and zero counts. Optional out-parameters
  * (length, count) may be NULL. */
 
