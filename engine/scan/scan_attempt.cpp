@@ -207,6 +207,10 @@ std::unique_ptr<TReadResult> readDownscaled(TScanFrame& frame, int32_t factor) {
 
 } // namespace
 
+std::unique_ptr<TReadResult> readEveryReader(TScanFrame& frame, TLuminanceSource& source) {
+    return readSource(frame, source, 1);
+}
+
 std::vector<TOneDReader*> TScanFrame::linearReaders() const {
     std::vector<TOneDReader*> linear;
     if (const auto* list = readers.Readers()) {
@@ -383,7 +387,7 @@ void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace) {
 // result there; a frame busy everywhere stops after about that much work
 // instead of several times it.
 std::span<const TScanAttempt> fallbackAttempts() {
-    static constexpr std::array<TScanAttempt, 7> attempts{{
+    static constexpr std::array<TScanAttempt, 9> attempts{{
         {"downscale-2", &readDownscaled2, TAttemptReaders::ANY, 250'000},     // corpus at most 181,888
         {"grey-rows", &readGreyRows, TAttemptReaders::LINEAR, 600'000},       // 435,896
         {"grey-rows-2", &readGreyRowsDownscaled2, TAttemptReaders::LINEAR, 150'000}, // 97,440
@@ -391,6 +395,8 @@ std::span<const TScanAttempt> fallbackAttempts() {
         {"slanted-rows", &readSlantedGreyRows, TAttemptReaders::LINEAR, 200'000}, // 128,000
         {"invert", &readInverted, TAttemptReaders::LINEAR, 1'300'000},        // 994,320 (474,368 without TRY_HARDER)
         {"two-dimensional", &readTwoDimensional, TAttemptReaders::TWO_DIMENSIONAL},
+        {"edge-distances", &readEdgeDistances, TAttemptReaders::UPC_EAN, 40'000}, // 24,067
+        {"colour-channel", &readColourChannel, TAttemptReaders::ANY, 1'300'000}, // as invert (corpus: never)
     }};
     return attempts;
 }

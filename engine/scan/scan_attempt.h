@@ -23,6 +23,7 @@
 // a debug view does so only when frame.trace is set.
 #pragma once
 
+#include "engine/common/bitmap.h"
 #include "engine/common/decode_hints.h"
 #include "engine/common/luminance_source.h"
 #include "engine/common/read_result.h"
@@ -95,6 +96,7 @@ struct TScanFrame {
     TScanWork& work;
     TScanTrace* trace = nullptr; // set when a debug view was asked for
     TBinaryBitmap* firstPass = nullptr; // the first pass's binary image of `grey` (its matrix is kept)
+    const TBitmap* colour = nullptr;    // the colour frame `grey` was made from (null for grey input)
 
     // The row readers among `readers`, in list order.
     std::vector<TOneDReader*> linearReaders() const;
@@ -103,8 +105,9 @@ struct TScanFrame {
 using TScanAttemptFunction = std::unique_ptr<TReadResult> (*)(TScanFrame& frame);
 
 // Which readers an attempt can give a result with: an attempt is skipped
-// when the scanner has none of them.
-enum class TAttemptReaders { ANY, LINEAR, TWO_DIMENSIONAL };
+// when the scanner has none of them (UPC_EAN: an EAN-13, EAN-8, UPC-A or
+// UPC-E reader).
+enum class TAttemptReaders { ANY, LINEAR, TWO_DIMENSIONAL, UPC_EAN };
 
 struct TScanAttempt {
     std::string_view name;
@@ -129,6 +132,13 @@ std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame);
 std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame);
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame);
 std::unique_ptr<TReadResult> readTwoDimensional(TScanFrame& frame);
+std::unique_ptr<TReadResult> readEdgeDistances(TScanFrame& frame); // edge_distance_attempt.cpp
+std::unique_ptr<TReadResult> readColourChannel(TScanFrame& frame); // colour_channel_attempt.cpp
+
+// Every reader of the frame on `source` (a grey image of the frame's size),
+// through the hybrid binarizer, its rows counted against the attempt's row
+// work; for attempts kept in files of their own.
+std::unique_ptr<TReadResult> readEveryReader(TScanFrame& frame, TLuminanceSource& source);
 
 // Records what the first pass saw (its black matrix and rows) in `trace`.
 void traceFirstPass(TLuminanceSource& grey, TScanTrace& trace);

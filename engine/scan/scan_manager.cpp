@@ -6,6 +6,7 @@
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/rgb_luminance_source.h"
 #include "engine/linear/one_d_reader.h"
+#include "engine/linear/upc_ean_reader.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,6 +32,7 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
     if (const auto* readers = FMultiFormatReader->Readers()) {
         for (const auto& reader : *readers) {
             (dynamic_cast<const TOneDReader*>(reader.get()) != nullptr ? FReadsLinear : FReadsTwoDimensional) = true;
+            FReadsUPCEAN = FReadsUPCEAN || dynamic_cast<const TUPCEANReader*>(reader.get()) != nullptr;
         }
     }
     const auto attempts = fallbackAttempts();
@@ -81,7 +83,7 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TBitmap& pBitmapForScan) {
     TRGBLuminanceSource::ConvertBitmap(pBitmapForScan, width, height, FGrey.data());
     TGreyViewLuminanceSource source(std::move(FGrey), width, height);
     const TGreyLoan loan(source, FGrey);
-    return scanGrey(source);
+    return scanGrey(source, &pBitmapForScan);
 }
 
 std::unique_ptr<TReadResult> TScanManager::Scan(const TGreyView& greyFrame) {
@@ -92,7 +94,7 @@ std::unique_ptr<TReadResult> TScanManager::Scan(const TGreyView& greyFrame) {
     return scanGrey(source);
 }
 
-std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source) {
+std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source, const TBitmap* colour) {
     FLastAttempt.clear();
     if (FTrace != nullptr) {
         FTrace->work.clear();
@@ -118,11 +120,12 @@ std::unique_ptr<TReadResult> TScanManager::scanGrey(TBaseLuminanceSource& source
     if (FFirstPassOnly || source.Width() < 1 || source.Height() < 1) {
         return nullptr;
     }
-    TScanFrame frame{source, *FMultiFormatReader, FHints.get(), *FWork, FTrace, &image};
+    TScanFrame frame{source, *FMultiFormatReader, FHints.get(), *FWork, FTrace, &image, colour};
     FWork->beginFrame();
     for (const TScanAttempt& attempt : FAttempts) {
         if ((attempt.readers == TAttemptReaders::LINEAR && !FReadsLinear) ||
-            (attempt.readers == TAttemptReaders::TWO_DIMENSIONAL && !FReadsTwoDimensional)) {
+            (attempt.readers == TAttemptReaders::TWO_DIMENSIONAL && !FReadsTwoDimensional) ||
+            (attempt.readers == TAttemptReaders::UPC_EAN && !FReadsUPCEAN)) {
             continue; // nothing it could read was asked for
         }
         if (FTrace != nullptr) {

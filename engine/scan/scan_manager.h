@@ -112,7 +112,8 @@ public:
 
 private:
     // The first pass, then the cascade, on the frame's grey image.
-    std::unique_ptr<TReadResult> scanGrey(TBaseLuminanceSource& source);
+    // colour: the frame the grey image was made from, when the scan was given one.
+    std::unique_ptr<TReadResult> scanGrey(TBaseLuminanceSource& source, const TBitmap* colour = nullptr);
     // The hybrid binarizer's pass, and with ENABLE_INVERSION the inverted one.
     // `image` is the hybrid binarizer's image of `source`.
     std::unique_ptr<TReadResult> firstPass(TLuminanceSource& source, TBinaryBitmap& image);
@@ -124,6 +125,7 @@ private:
     bool FFirstPassOnly = false;
     bool FReadsLinear = false;         // the reader list has a row reader
     bool FReadsTwoDimensional = false; // ... and a matrix reader
+    bool FReadsUPCEAN = false;         // ... and an EAN/UPC reader
     std::vector<TScanAttempt> FAttempts;
     std::unique_ptr<TScanWork> FWork;
     std::string FLastAttempt;

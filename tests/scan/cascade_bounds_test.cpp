@@ -129,12 +129,14 @@ TEST(CascadeBounds, AttemptsRunOnlyForTheFormatsAsked) {
         std::vector<std::string> attempts;
     };
     const std::vector<TCase> cases{
-        {{F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional"}},
-        {{F::QR_CODE, F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional"}},
+        {{F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional", "colour-channel"}},
+        {{F::QR_CODE, F::DATA_MATRIX}, {"downscale-2", "downscale-4", "two-dimensional", "colour-channel"}},
         {{F::EAN_13, F::CODE_128},
-         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert"}},
+         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert",
+          "edge-distances", "colour-channel"}},
         {{F::CODE_39, F::QR_CODE},
-         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert", "two-dimensional"}},
+         {"downscale-2", "grey-rows", "grey-rows-2", "downscale-4", "slanted-rows", "invert",
+          "two-dimensional", "colour-channel"}},
     };
     const TBitmap frame = ordinaryFrame(320, 240);
     for (const TCase& c : cases) {
