@@ -88,10 +88,6 @@ private:
     int32_t Fsize = 0;
 };
 
-// The name of the row type before it was a plain class; branches written
-// against it still build. New code names TBitArray.
-using IBitArray = TBitArray;
-
 // Factory functions for bit rows.
 class TBitArrayHelpers {
 public:

@@ -129,7 +129,7 @@ int32_t TUPCEANEdgeReader::readDigit(size_t first, bool spaceFirst, bool withEve
     return best;
 }
 
-std::unique_ptr<TReadResult> TUPCEANEdgeReader::decodeRow(int32_t rowNumber, IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANEdgeReader::decodeRow(int32_t rowNumber, TBitArray& row,
                                                           const TDecodeHints* hints) {
     if (!FFormats.any()) {
         return nullptr;
@@ -172,7 +172,7 @@ float barGain(float barSum, int32_t bars, float spaceSum, int32_t spaces, float 
 
 } // namespace
 
-std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, const IBitArray& row, size_t bar,
+std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                           const TDecodeHints* hints) {
     const size_t last = bar + EAN13_END + 2;
     if (last + 2 >= FEdges.size()) {
@@ -223,7 +223,7 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, con
     return finish(rowNumber, row, std::move(text), TBarcodeFormat::EAN_13, bar, last, hints);
 }
 
-std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, const IBitArray& row, size_t bar,
+std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                          const TDecodeHints* hints) {
     const size_t last = bar + EAN8_END + 2;
     if (last + 2 >= FEdges.size()) {
@@ -264,7 +264,7 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, cons
     return finish(rowNumber, row, std::move(text), TBarcodeFormat::EAN_8, bar, last, hints);
 }
 
-std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, const IBitArray& row, size_t bar,
+std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                          const TDecodeHints* hints) {
     const size_t last = bar + UPCE_END + 5;
     if (last + 2 >= FEdges.size()) {
@@ -302,7 +302,7 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, cons
     return finish(rowNumber, row, std::move(text), TBarcodeFormat::UPC_E, bar, last, hints);
 }
 
-std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const IBitArray& row,
+std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const TBitArray& row,
                                                        std::u16string text, TBarcodeFormat format, size_t bar,
                                                        size_t last, const TDecodeHints* hints) {
     const auto y = static_cast<float>(rowNumber);

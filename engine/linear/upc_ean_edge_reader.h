@@ -56,7 +56,7 @@ public:
 
     explicit TUPCEANEdgeReader(TFormats formats);
 
-    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, IBitArray& row,
+    std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, TBitArray& row,
                                            const TDecodeHints* hints) override;
 
     const TFormats& Formats() const { return FFormats; }
@@ -72,11 +72,11 @@ public:
 
 private:
     // The symbol whose start guard's first bar is element `bar`, or nullptr.
-    std::unique_ptr<TReadResult> readEAN13(int32_t rowNumber, const IBitArray& row, size_t bar,
+    std::unique_ptr<TReadResult> readEAN13(int32_t rowNumber, const TBitArray& row, size_t bar,
                                            const TDecodeHints* hints);
-    std::unique_ptr<TReadResult> readEAN8(int32_t rowNumber, const IBitArray& row, size_t bar,
+    std::unique_ptr<TReadResult> readEAN8(int32_t rowNumber, const TBitArray& row, size_t bar,
                                           const TDecodeHints* hints);
-    std::unique_ptr<TReadResult> readUPCE(int32_t rowNumber, const IBitArray& row, size_t bar,
+    std::unique_ptr<TReadResult> readUPCE(int32_t rowNumber, const TBitArray& row, size_t bar,
                                           const TDecodeHints* hints);
 
     // Width of element k (FEdges[k] .. FEdges[k + 1]).
@@ -92,7 +92,7 @@ private:
     // withEven); the digit, plus 10 for an even-parity (G) digit, or -1.
     int32_t readDigit(size_t first, bool spaceFirst, bool withEven, float module, float gain) const;
     // The result with its points, add-on and country.
-    std::unique_ptr<TReadResult> finish(int32_t rowNumber, const IBitArray& row, std::u16string text,
+    std::unique_ptr<TReadResult> finish(int32_t rowNumber, const TBitArray& row, std::u16string text,
                                         TBarcodeFormat format, size_t bar, size_t last,
                                         const TDecodeHints* hints);
 
