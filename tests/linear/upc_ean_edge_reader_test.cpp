@@ -19,7 +19,7 @@ constexpr TUPCEANEdgeReader::TFormats ALL{.ean13 = true, .upcA = true, .ean8 = t
 // A bit row of the modules at `module` pixels each, every bar grown by
 // `grow` pixels on both sides (shrunk when negative), with `quiet` white
 // pixels around.
-std::shared_ptr<IBitArray> spreadRow(const std::vector<bool>& modules, int32_t module, int32_t grow,
+std::shared_ptr<TBitArray> spreadRow(const std::vector<bool>& modules, int32_t module, int32_t grow,
                                      int32_t quiet) {
     const auto width = static_cast<int32_t>(modules.size()) * module + 2 * quiet;
     auto row = TBitArrayHelpers::CreateBitArray(width);
