@@ -103,20 +103,81 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findGuardPattern(const TBitA
 }
 
 std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const TBitArray& row) {
-    int32_t nextStart = 0;
-    while (true) {
-        const std::optional<TRange> range = findGuardPattern(row, nextStart, false, GUARD_START_END);
-        if (!range) {
+    // The plain rule: find the next bar-space-bar window that matches the
+    // guard; accept it when the white before it is at least as wide as the
+    // window, else go on from the window's end, so that a matched window
+    // without quiet zone always skips the window after it. Here the cheap
+    // test comes first: only a window with its quiet zone is judged, and
+    // only then is it worked out whether the plain rule would have tested it
+    // at all. Each window b is bar b, the space after it and bar b + 1.
+    //
+    // Whether window b is tested: walk back over the matching windows just
+    // before it, down to the first one that does not match (the window after
+    // it is tested) or to `anchor`, a window known to be tested; from there
+    // matched windows alternate tested and skipped. The last windows' widths
+    // are kept in a small ring; when it fills up, `anchor` is moved up the
+    // same way, so each window is judged at most a few times.
+    constexpr int32_t RING = 32;
+    struct TBar {
+        int32_t start;
+        int32_t bar;   // width of the bar
+        int32_t space; // width of the space after it
+    };
+    std::array<TBar, RING> bars{};
+    const auto at = [&](int32_t b) -> TBar& { return bars[static_cast<size_t>(b & (RING - 1))]; };
+    const auto matches = [&](int32_t b) {
+        const std::array<int32_t, 3> counters{at(b).bar, at(b).space, at(b + 1).bar};
+        return threeElementVariance(counters, GUARD_START_END, UPCEAN_ELEMENT_LIMIT) < UPCEAN_AVG_LIMIT;
+    };
+    int32_t anchor = 0;
+    // The first window at or after `anchor` from which windows up to b
+    // alternate tested and skipped (all of them but b match).
+    const auto chainStart = [&](int32_t b) {
+        int32_t j = b - 1;
+        while (j >= anchor && matches(j)) {
+            --j;
+        }
+        return j + 1;
+    };
+
+    const int32_t width = row.Size();
+    int32_t x = row.getNextSet(0);
+    if (x >= width) {
+        return std::nullopt;
+    }
+    int32_t whiteBefore = x; // white from the row's start
+    int32_t barEnd = std::min(row.getNextUnset(x), width);
+    if (barEnd >= width) {
+        return std::nullopt;
+    }
+    at(0) = TBar{x, barEnd - x, 0};
+    for (int32_t b = 0;; ++b) {
+        const int32_t nextStart = std::min(row.getNextSet(barEnd), width);
+        if (nextStart >= width) {
             return std::nullopt;
         }
-        const int32_t start = (*range)[0];
-        nextStart = (*range)[1];
-        // White before the guard over at least the guard's own width; the zone
-        // must lie inside the row.
-        const int32_t quietStart = start - (nextStart - start);
-        if (quietStart >= 0 && row.isRange(quietStart, start, false)) {
-            return range;
+        const int32_t nextEnd = std::min(row.getNextUnset(nextStart), width);
+        if (nextEnd >= width) {
+            return std::nullopt;
         }
+        at(b).space = nextStart - barEnd;
+        if (b + 1 - anchor >= RING) {
+            // Bar b + 1 would overwrite bar `anchor`: move the anchor to a
+            // tested window at b - 1 or b.
+            const int32_t start = chainStart(b);
+            anchor = start + (b - start) / 2 * 2;
+        }
+        at(b + 1) = TBar{nextStart, nextEnd - nextStart, 0};
+        const int32_t windowStart = at(b).start;
+        if (whiteBefore >= nextEnd - windowStart && matches(b)) {
+            const int32_t start = chainStart(b);
+            if ((b - start) % 2 == 0) {
+                return TRange{windowStart, nextEnd};
+            }
+            anchor = b + 1; // b was skipped, so b + 1 is tested
+        }
+        whiteBefore = at(b).space;
+        barEnd = nextEnd;
     }
 }
 
