@@ -5,6 +5,7 @@
 #include "engine/common/result_point.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <vector>
 
@@ -140,23 +141,44 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const 
         return j + 1;
     };
 
+    // The colour changes of the row, a word at a time: bit i of `pending`
+    // is set where pixel i differs from pixel i - 1 (white before pixel 0).
+    // Each call gives the next change, or the row's width.
     const int32_t width = row.Size();
-    int32_t x = row.getNextSet(0);
+    const std::vector<int32_t>& words = row.Bits();
+    const auto wordCount = static_cast<size_t>((width + 31) / 32);
+    size_t wordIndex = 0;
+    auto pending = static_cast<uint32_t>(words[0]) ^ (static_cast<uint32_t>(words[0]) << 1);
+    const auto nextChange = [&]() {
+        while (pending == 0) {
+            const uint32_t carry = static_cast<uint32_t>(words[wordIndex]) >> 31;
+            if (++wordIndex >= wordCount) {
+                return width;
+            }
+            const auto word = static_cast<uint32_t>(words[wordIndex]);
+            pending = word ^ ((word << 1) | carry);
+        }
+        const int32_t change = static_cast<int32_t>(wordIndex * 32) + std::countr_zero(pending);
+        pending &= pending - 1;
+        return std::min(change, width);
+    };
+
+    const int32_t x = nextChange();
     if (x >= width) {
         return std::nullopt;
     }
     int32_t whiteBefore = x; // white from the row's start
-    int32_t barEnd = std::min(row.getNextUnset(x), width);
+    int32_t barEnd = nextChange();
     if (barEnd >= width) {
         return std::nullopt;
     }
     at(0) = TBar{x, barEnd - x, 0};
     for (int32_t b = 0;; ++b) {
-        const int32_t nextStart = std::min(row.getNextSet(barEnd), width);
+        const int32_t nextStart = nextChange();
         if (nextStart >= width) {
             return std::nullopt;
         }
-        const int32_t nextEnd = std::min(row.getNextUnset(nextStart), width);
+        const int32_t nextEnd = nextChange();
         if (nextEnd >= width) {
             return std::nullopt;
         }
