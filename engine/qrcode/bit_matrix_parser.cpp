@@ -5,10 +5,14 @@
 
 namespace pavonis::qrcode {
 
-std::unique_ptr<TBitMatrixParser> TBitMatrixParser::createBitMatrixParser(TBitMatrix& bitMatrix) {
+bool TBitMatrixParser::acceptsGrid(const TBitMatrix& bitMatrix) {
     const int32_t dimension = bitMatrix.height();
     // A non-square grid would make unmasking and transposing step outside it.
-    if (dimension < 21 || (dimension & 0x03) != 1 || bitMatrix.width() != dimension) {
+    return dimension >= 21 && (dimension & 0x03) == 1 && bitMatrix.width() == dimension;
+}
+
+std::unique_ptr<TBitMatrixParser> TBitMatrixParser::createBitMatrixParser(TBitMatrix& bitMatrix) {
+    if (!acceptsGrid(bitMatrix)) {
         return nullptr;
     }
     return std::make_unique<TBitMatrixParser>(bitMatrix);
@@ -89,23 +93,30 @@ const TVersion* TBitMatrixParser::readVersion() {
 }
 
 std::vector<uint8_t> TBitMatrixParser::readCodewords() {
+    std::vector<uint8_t> result;
+    readCodewords(result);
+    return result;
+}
+
+bool TBitMatrixParser::readCodewords(std::vector<uint8_t>& result) {
+    result.clear();
     const auto formatInfo = readFormatInformation();
     if (!formatInfo) {
-        return {};
+        return false;
     }
     const TVersion* version = readVersion();
     if (version == nullptr) {
-        return {};
+        return false;
     }
     const int32_t dimension = FBitMatrix.height();
     TDataMask::forReference(formatInfo->DataMask()).unmaskBitMatrix(FBitMatrix, dimension);
-    const TBitMatrix functionPattern = version->buildFunctionPattern();
+    const TBitMatrix& functionPattern = version->functionPattern();
 
     // Codewords run in two-module-wide columns from the bottom-right corner,
     // alternately upwards and downwards, right module before left, skipping
     // function modules; the vertical timing column 6 is passed over.
     bool upward = true;
-    std::vector<uint8_t> result(static_cast<size_t>(version->TotalCodewords()));
+    result.resize(static_cast<size_t>(version->TotalCodewords()));
     size_t count = 0;
     int32_t current = 0;
     int32_t bitCount = 0;
@@ -135,9 +146,10 @@ std::vector<uint8_t> TBitMatrixParser::readCodewords() {
         upward = !upward;
     }
     if (count != result.size()) {
-        return {};
+        result.clear();
+        return false;
     }
-    return result;
+    return true;
 }
 
 void TBitMatrixParser::remask() {

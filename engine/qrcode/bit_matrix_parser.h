@@ -23,6 +23,8 @@ public:
     // A parser, or nullptr unless the grid is square, at least 21 modules
     // high and its height is 1 mod 4. The matrix must outlive the parser.
     static std::unique_ptr<TBitMatrixParser> createBitMatrixParser(TBitMatrix& bitMatrix);
+    // Whether createBitMatrixParser accepts the grid (for a parser built in place).
+    static bool acceptsGrid(const TBitMatrix& bitMatrix);
 
     explicit TBitMatrixParser(TBitMatrix& bitMatrix) : FBitMatrix(bitMatrix) {}
 
@@ -34,6 +36,9 @@ public:
     // The version's TotalCodewords codewords in placement order, or empty.
     // Unmasks the matrix in place.
     std::vector<uint8_t> readCodewords();
+    // The same into out (resized, capacity kept); false and out empty when
+    // the plain form would give an empty result.
+    bool readCodewords(std::vector<uint8_t>& out);
     // Applies the data mask again, undoing readCodewords; nothing when no
     // format information has been read.
     void remask();

@@ -42,24 +42,24 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decode(const std::vector<std::vector
 }
 
 std::unique_ptr<TDecoderResult> TQRDecoder::decode(TBitMatrix& bits, const TDecodeHints* hints) const {
-    const auto parser = qrcode::TBitMatrixParser::createBitMatrixParser(bits);
-    if (!parser) {
+    if (!qrcode::TBitMatrixParser::acceptsGrid(bits)) {
         return nullptr;
     }
-    if (auto result = decodeWithParser(*parser, hints)) {
+    qrcode::TBitMatrixParser parser(bits);
+    if (auto result = decodeWithParser(parser, hints)) {
         return result;
     }
 
     // Second attempt: the symbol may be printed mirrored. Put the mask back,
     // read format and version with x and y swapped, then transpose the grid
     // so the codewords come out in their normal order.
-    parser->remask();
-    parser->setMirror(true);
-    if (parser->readVersion() == nullptr || !parser->readFormatInformation()) {
+    parser.remask();
+    parser.setMirror(true);
+    if (parser.readVersion() == nullptr || !parser.readFormatInformation()) {
         return nullptr;
     }
-    parser->mirror();
-    auto result = decodeWithParser(*parser, hints);
+    parser.mirror();
+    auto result = decodeWithParser(parser, hints);
     if (result) {
         result->Mirrored = true;
     }
@@ -78,33 +78,71 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
     }
     const TErrorCorrectionLevel& ecLevel = formatInfo->ErrorCorrectionLevel();
 
-    const std::vector<uint8_t> codewords = parser.readCodewords();
-    if (codewords.empty()) {
+    std::vector<uint8_t>& codewords = Fcodewords;
+    if (!parser.readCodewords(codewords)) {
         return nullptr;
     }
-    std::vector<qrcode::TDataBlock> dataBlocks =
-        qrcode::TDataBlock::getDataBlocks(codewords, *version, ecLevel);
-
+    // The blocks are corrected where they lie in the interleaved stream (the
+    // layout TDataBlock::getDataBlocks splits out): data codeword k of every
+    // block, then the extra data codeword of the longer blocks, then error-
+    // correction codeword j of every block.
+    const qrcode::TVersion::TECBlocks& ecBlocks = version->getECBlocksForLevel(ecLevel);
+    const auto ecCodewords = static_cast<size_t>(ecBlocks.ecCodewordsPerBlock());
+    const auto numBlocks = static_cast<size_t>(ecBlocks.NumBlocks());
+    const std::vector<qrcode::TVersion::TECB>& groups = ecBlocks.getECBlocks();
+    // Groups run short blocks first; a second group has one more data codeword.
+    const auto shorterData = static_cast<size_t>(groups.front().dataCodewords);
+    size_t shorterBlocks = 0;
     size_t total = 0;
-    for (const qrcode::TDataBlock& block : dataBlocks) {
-        total += static_cast<size_t>(block.numDataCodewords());
+    for (const qrcode::TVersion::TECB& group : groups) {
+        if (static_cast<size_t>(group.dataCodewords) == shorterData) {
+            shorterBlocks += static_cast<size_t>(group.count);
+        }
+        total += static_cast<size_t>(group.count) * static_cast<size_t>(group.dataCodewords);
     }
+    const size_t longerBlocks = numBlocks - shorterBlocks;
+    const size_t ecStart = shorterData * numBlocks + longerBlocks;
+    if (ecStart + ecCodewords * numBlocks != codewords.size()) {
+        return nullptr;
+    }
+
+    std::vector<uint8_t>& data = Fdata;
+    data.resize(total);
+    size_t dataOffset = 0;
     int32_t errorsCorrected = 0;
     int32_t errorCapacity = 0;
-    for (qrcode::TDataBlock& block : dataBlocks) {
-        int32_t corrected = 0;
-        if (!correctBlock(block.codewords(), block.numDataCodewords(), corrected)) {
+    // QR blocks hold at most 30 error-correction and well under 256 codewords
+    // in all; the size check below only guards against a wrong table.
+    std::array<int32_t, 256> onStack;
+    std::array<uint8_t, 256> received;
+    for (size_t b = 0; b < numBlocks; ++b) {
+        const bool longer = b >= shorterBlocks;
+        const size_t numData = shorterData + (longer ? 1 : 0);
+        const size_t blockSize = numData + ecCodewords;
+        if (blockSize > onStack.size()) {
             return nullptr;
         }
-        errorsCorrected += corrected;
-        errorCapacity += (static_cast<int32_t>(block.codewords().size()) - block.numDataCodewords()) / 2;
-    }
-    // Gathered only once every block is corrected: a grid that fails costs no buffer.
-    std::vector<uint8_t> data;
-    data.reserve(total);
-    for (const qrcode::TDataBlock& block : dataBlocks) {
-        data.insert(data.end(), block.codewords().begin(),
-                    block.codewords().begin() + block.numDataCodewords());
+        for (size_t k = 0; k < shorterData; ++k) {
+            received[k] = codewords[k * numBlocks + b];
+        }
+        if (longer) {
+            received[shorterData] = codewords[shorterData * numBlocks + (b - shorterBlocks)];
+        }
+        for (size_t e = 0; e < ecCodewords; ++e) {
+            received[numData + e] = codewords[ecStart + e * numBlocks + b];
+        }
+        std::copy(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(blockSize), onStack.begin());
+        if (!rsDecoder.decode(std::span<int32_t>(onStack.data(), blockSize), static_cast<int32_t>(ecCodewords))) {
+            return nullptr;
+        }
+        for (size_t i = 0; i < blockSize; ++i) {
+            errorsCorrected += onStack[i] != received[i] ? 1 : 0;
+        }
+        errorCapacity += static_cast<int32_t>(ecCodewords) / 2;
+        // Only the data codewords are needed from here on.
+        for (size_t i = 0; i < numData; ++i) {
+            data[dataOffset++] = static_cast<uint8_t>(onStack[i] & 0xFF);
+        }
     }
     auto result = qrcode::TDecodedBitStreamParser::decode(data, *version, &ecLevel, hints);
     if (result) {
@@ -112,31 +150,6 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
         result->ErrorCapacity = errorCapacity;
     }
     return result;
-}
-
-bool TQRDecoder::correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords,
-                              int32_t& corrected) const {
-    // QR blocks are far shorter than 256 codewords; the heap copy is only a guard.
-    std::array<int32_t, 256> onStack;
-    std::vector<int32_t> onHeap;
-    std::span<int32_t> values(onStack.data(), std::min(codewords.size(), onStack.size()));
-    if (codewords.size() > onStack.size()) {
-        onHeap.resize(codewords.size());
-        values = onHeap;
-    }
-    std::copy(codewords.begin(), codewords.end(), values.begin());
-    if (!rsDecoder.decode(values, static_cast<int32_t>(codewords.size()) - numDataCodewords)) {
-        return false;
-    }
-    corrected = 0;
-    for (size_t i = 0; i < codewords.size(); ++i) {
-        corrected += values[i] != codewords[i] ? 1 : 0;
-    }
-    // Only the data codewords are needed from here on.
-    for (int32_t i = 0; i < numDataCodewords; ++i) {
-        codewords[static_cast<size_t>(i)] = static_cast<uint8_t>(values[static_cast<size_t>(i)] & 0xFF);
-    }
-    return true;
 }
 
 } // namespace pavonis

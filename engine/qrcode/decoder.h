@@ -57,10 +57,12 @@ public:
 private:
     std::unique_ptr<TDecoderResult> decodeWithParser(qrcode::TBitMatrixParser& parser,
                                                      const TDecodeHints* hints) const;
-    // `corrected` receives the number of codewords the correction changed.
-    bool correctBlock(std::vector<uint8_t>& codewords, int32_t numDataCodewords, int32_t& corrected) const;
-
     TReedSolomonDecoder rsDecoder;
+    // Scratch kept between grids so that a failed read allocates nothing:
+    // the interleaved codewords and the corrected data codewords. A decoder
+    // therefore serves one thread at a time (each reader owns its own).
+    mutable std::vector<uint8_t> Fcodewords;
+    mutable std::vector<uint8_t> Fdata;
 };
 
 } // namespace pavonis

@@ -57,6 +57,9 @@ class TFinderPatternInfo {
 public:
     // patternCenters: bottom-left, top-left, top-right (exactly three).
     explicit TFinderPatternInfo(const TFinderPatterns& patternCenters);
+    TFinderPatternInfo(const TFinderPattern& bottomLeft, const TFinderPattern& topLeft,
+                       const TFinderPattern& topRight)
+        : FbottomLeft(bottomLeft), FtopLeft(topLeft), FtopRight(topRight) {}
 
     const TFinderPattern& bottomLeft() const { return FbottomLeft; }
     const TFinderPattern& topLeft() const { return FtopLeft; }

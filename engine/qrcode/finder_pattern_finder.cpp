@@ -3,6 +3,7 @@
 #include "engine/qrcode/finder_pattern_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -114,12 +115,14 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
         }
     }
 
-    std::optional<TFinderPatterns> best = pickBestPatterns();
-    if (!best) {
+    if (!pickBestPatterns()) {
         return std::nullopt;
     }
-    TFinderPatternHelpers::orderBestPatterns(*best);
-    return TFinderPatternInfo(*best);
+    // The same order TFinderPatternHelpers::orderBestPatterns gives, without a list of three.
+    const TFinderPatterns& best = FPossibleCenters;
+    const std::array<size_t, 3> order =
+        TResultPointHelpers::bestPatternOrder(best[0].point(), best[1].point(), best[2].point());
+    return TFinderPatternInfo(best[order[0]], best[order[1]], best[order[2]]);
 }
 
 bool TFinderPatternFinder::hasFinderRatio(const TStateCount& counts) {
@@ -412,9 +415,9 @@ bool TFinderPatternFinder::confirmedCentersAgree() const {
     return totalDeviation <= 0.05f * totalModuleSize;
 }
 
-std::optional<TFinderPatterns> TFinderPatternFinder::pickBestPatterns() {
+bool TFinderPatternFinder::pickBestPatterns() {
     if (FPossibleCenters.size() < 3) {
-        return std::nullopt;
+        return false;
     }
     if (FPossibleCenters.size() > 3) {
         // Drop centres whose module size is far from the mean, but keep three.
@@ -446,7 +449,7 @@ std::optional<TFinderPatterns> TFinderPatternFinder::pickBestPatterns() {
         const float average = totalModuleSize / static_cast<float>(FPossibleCenters.size());
         sortWith(FPossibleCenters, TCenterComparator{average});
     }
-    return TFinderPatterns(FPossibleCenters.begin(), FPossibleCenters.begin() + 3);
+    return true;
 }
 
 } // namespace pavonis::qrcode

@@ -68,7 +68,9 @@ private:
     bool examineCandidate(const TStateCount& counts, int32_t i, int32_t j);
     int32_t estimateRowSkip();
     bool confirmedCentersAgree() const;
-    std::optional<TFinderPatterns> pickBestPatterns();
+    // Leaves the three best centres at the front of FPossibleCenters; false
+    // with fewer than three.
+    bool pickBestPatterns();
 
     const TBitMatrix& FImage;
     TFinderPatterns FPossibleCenters;

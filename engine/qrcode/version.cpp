@@ -264,7 +264,7 @@ int32_t TVersion::TECBlocks::NumBlocks() const {
 TVersion::TVersion(int32_t versionNumber, std::vector<int32_t> alignmentPatternCenters,
                    std::vector<TECBlocks> ecBlocks)
     : FversionNumber(versionNumber), FalignmentPatternCenters(std::move(alignmentPatternCenters)),
-      FecBlocks(std::move(ecBlocks)), FTotalCodewords(0) {
+      FecBlocks(std::move(ecBlocks)), FTotalCodewords(0), FfunctionPattern(buildFunctionPattern()) {
     // Every level splits the same codewords differently; count them at level L.
     const TECBlocks& blocks = FecBlocks.at(0);
     for (const TECB& group : blocks.getECBlocks()) {

@@ -59,6 +59,8 @@ public:
     // that is not a data module (finders, separators, format and version
     // information, timing and alignment patterns).
     TBitMatrix buildFunctionPattern() const;
+    // The same matrix, built once with the version table and shared.
+    const TBitMatrix& functionPattern() const { return FfunctionPattern; }
 
     std::string ToString() const { return std::to_string(FversionNumber); }
 
@@ -70,6 +72,7 @@ private:
     std::vector<int32_t> FalignmentPatternCenters;
     std::vector<TECBlocks> FecBlocks; // L, M, Q, H in ordinal order
     int32_t FTotalCodewords;
+    TBitMatrix FfunctionPattern;
 };
 
 } // namespace pavonis::qrcode

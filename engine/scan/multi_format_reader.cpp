@@ -121,22 +121,28 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap& image) {
     // it is turned once, when the first row reader needs it, and shared (with
     // the row decisions its binarizer keeps). Each reader still reads its
     // rows, then the turned rows, before the next reader starts.
-    std::unique_ptr<TBinaryBitmap> rotated;
-    return decodeEach([&](IReader& reader) -> std::unique_ptr<TReadResult> {
+    // The lambda captures one reference so that the std::function keeps it
+    // in place: three captures would cost a heap allocation every frame.
+    struct TFrame {
+        TBinaryBitmap& image;
+        const TDecodeHints* hints;
+        std::unique_ptr<TBinaryBitmap> rotated;
+    } frame{image, FHints, nullptr};
+    return decodeEach([&frame](IReader& reader) -> std::unique_ptr<TReadResult> {
         auto* linear = dynamic_cast<TOneDReader*>(&reader);
         if (linear == nullptr) {
-            return reader.decode(image, FHints);
+            return reader.decode(frame.image, frame.hints);
         }
-        if (auto result = linear->decodeRows(image, FHints)) {
+        if (auto result = linear->decodeRows(frame.image, frame.hints)) {
             return result;
         }
-        if (!TOneDReader::wantsRotation(image, FHints)) {
+        if (!TOneDReader::wantsRotation(frame.image, frame.hints)) {
             return nullptr;
         }
-        if (!rotated) {
-            rotated = image.rotateCounterClockwise();
+        if (!frame.rotated) {
+            frame.rotated = frame.image.rotateCounterClockwise();
         }
-        return linear->decodeRotated(*rotated, FHints);
+        return linear->decodeRotated(*frame.rotated, frame.hints);
     });
 }
 
