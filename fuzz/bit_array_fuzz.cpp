@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (op) {
         case 0: // set or clear one bit
             if (a < n) {
-                row->SetBit(a, (b & 1) != 0);
+                row->setBit(a, (b & 1) != 0);
                 model[static_cast<size_t>(a)] = (b & 1) != 0;
             }
             break;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check(row->Size() == static_cast<int32_t>(model.size()));
         for (int32_t k = 0; k < row->Size(); ++k) {
-            check(row->GetBit(k) == model[static_cast<size_t>(k)]);
+            check(row->getBit(k) == model[static_cast<size_t>(k)]);
         }
     }
     return 0;

@@ -32,10 +32,10 @@ void binarize(TLuminanceSource& source) {
     TBinaryBitmap bitmap(&binarizer);
     std::shared_ptr<TBitArray> row;
     for (int32_t y = 0; y < bitmap.Height(); ++y) {
-        auto black = bitmap.getBlackRow(y, row);
+        auto black = bitmap.GetBlackRow(y, row);
         if (black) {
             check(black->Size() >= bitmap.Width());
-            check(!black->GetBit(0) && !black->GetBit(bitmap.Width() - 1));
+            check(!black->getBit(0) && !black->getBit(bitmap.Width() - 1));
             row = std::move(black);
         }
     }
@@ -43,10 +43,10 @@ void binarize(TLuminanceSource& source) {
     const bool large = bitmap.Width() >= 40 && bitmap.Height() >= 40;
     check((matrix != nullptr) == large);
     if (matrix) {
-        check(matrix->width() == bitmap.Width() && matrix->height() == bitmap.Height());
+        check(matrix->Width() == bitmap.Width() && matrix->Height() == bitmap.Height());
         check(matrix->Equals(*matrix->Clone()));
         const std::vector<int32_t> box = matrix->getEnclosingRectangle();
-        check(box.empty() || (box[0] + box[2] < matrix->width() && box[1] + box[3] < matrix->height()));
+        check(box.empty() || (box[0] + box[2] < matrix->Width() && box[1] + box[3] < matrix->Height()));
     }
 }
 

@@ -173,7 +173,7 @@ pavonis_status pavonis_scan(pavonis_scanner* scanner, const uint8_t* pixels, int
         return PAVONIS_ERROR_BAD_IMAGE_SIZE;
     }
     return guarded([&] {
-        auto found = scanner->engine.scan({pixels, width, height, stride, pixel_format});
+        auto found = scanner->engine.Scan({pixels, width, height, stride, pixel_format});
         if (found) {
             *result = new pavonis_result(std::move(*found));
         }

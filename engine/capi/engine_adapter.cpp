@@ -208,7 +208,7 @@ TEngineScanner::TEngineScanner(uint32_t formats, uint32_t options, const char* c
 
 TEngineScanner::~TEngineScanner() = default;
 
-std::optional<TPlainResult> TEngineScanner::scan(const TImageView& image) {
+std::optional<TPlainResult> TEngineScanner::Scan(const TImageView& image) {
     std::unique_ptr<TReadResult> result;
     if (image.layout == PAVONIS_PIXELS_GREY) {
         // Read in place: the same result as the 24-bit copy with three equal

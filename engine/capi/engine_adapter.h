@@ -6,7 +6,7 @@
 // file pair alone. Exceptions leave through the C boundary's catch-all only.
 //
 //   pavonis::capi::TEngineScanner scanner(PAVONIS_FORMAT_QR_CODE, 0, nullptr);
-//   if (auto result = scanner.scan({grey, width, height, width, PAVONIS_PIXELS_GREY})) use(result->text);
+//   if (auto result = scanner.Scan({grey, width, height, width, PAVONIS_PIXELS_GREY})) use(result->text);
 #pragma once
 
 #include "pavonis/pavonis.h"
@@ -67,7 +67,7 @@ public:
     TEngineScanner(const TEngineScanner&) = delete;
     TEngineScanner& operator=(const TEngineScanner&) = delete;
 
-    std::optional<TPlainResult> scan(const TImageView& image);
+    std::optional<TPlainResult> Scan(const TImageView& image);
     // Every symbol of the image (TScanManager::ScanAll); the reader order is not changed.
     std::vector<TPlainResult> scanAll(const TImageView& image);
 

@@ -22,7 +22,7 @@ const TBitMatrix* TBinaryBitmap::BlackMatrix() {
     return Matrix.get();
 }
 
-std::shared_ptr<TBitArray> TBinaryBitmap::getBlackRow(int32_t y, std::shared_ptr<TBitArray> row) {
+std::shared_ptr<TBitArray> TBinaryBitmap::GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row) {
     return Binarizer->GetBlackRow(y, std::move(row));
 }
 

@@ -4,7 +4,7 @@
 //   pavonis::THybridBinarizer binarizer(source.get());
 //   pavonis::TBinaryBitmap image(&binarizer);
 //   const pavonis::TBitMatrix* matrix = image.BlackMatrix();  // nullptr: no matrix
-//   auto row = image.getBlackRow(y, row);                      // nullptr: skip row
+//   auto row = image.GetBlackRow(y, row);                      // nullptr: skip row
 //
 // The binarizer is not owned and must outlive the bitmap, except in a bitmap
 // made by rotateCounterClockwise, which owns its new binarizer and source.
@@ -35,7 +35,7 @@ public:
     // this bitmap lives.
     const TBitMatrix* BlackMatrix();
     // The binarizer's black row y (nullptr when the row has no usable contrast).
-    std::shared_ptr<TBitArray> getBlackRow(int32_t y, std::shared_ptr<TBitArray> row);
+    std::shared_ptr<TBitArray> GetBlackRow(int32_t y, std::shared_ptr<TBitArray> row);
     // Whether the source can rotate.
     bool RotateSupported() const { return Binarizer->LuminanceSource()->RotateSupported(); }
     // A new bitmap over a new binarizer of the same class on the source turned

@@ -34,19 +34,19 @@ uint32_t reverseWord(uint32_t v) {
 
 } // namespace
 
-TBitArray::TBitArray() : Fbits(1, 0), Fsize(0) {}
+TBitArray::TBitArray() : FBits(1, 0), FSize(0) {}
 
 TBitArray::TBitArray(int32_t size) {
     if (size < 1) {
         throw std::invalid_argument("size must be at least 1.");
     }
-    Fsize = size;
-    Fbits.assign(static_cast<size_t>((size + 31) / 32), 0);
+    FSize = size;
+    FBits.assign(static_cast<size_t>((size + 31) / 32), 0);
 }
 
-void TBitArray::SetBit(int32_t i, bool value) {
+void TBitArray::setBit(int32_t i, bool value) {
     const uint32_t mask = 1u << (i & 31);
-    int32_t& word = Fbits[wordIndex(i)];
+    int32_t& word = FBits[wordIndex(i)];
     word = asStored(value ? (asWord(word) | mask) : (asWord(word) & ~mask));
 }
 
@@ -63,7 +63,7 @@ void TBitArray::setRange(int32_t start, int32_t ending) {
     for (int32_t i = firstWord; i <= lastWord; ++i) {
         const int32_t firstBit = i > firstWord ? 0 : start & 31;
         const int32_t lastBit = i < lastWord ? 31 : last & 31;
-        int32_t& word = Fbits[static_cast<size_t>(i)];
+        int32_t& word = FBits[static_cast<size_t>(i)];
         word = asStored(asWord(word) | bitsBetween(firstBit, lastBit));
     }
 }
@@ -79,7 +79,7 @@ bool TBitArray::isRange(int32_t start, int32_t ending, bool value) const {
         const int32_t firstBit = i > firstWord ? 0 : start & 31;
         const int32_t lastBit = i < lastWord ? 31 : last & 31;
         const uint32_t mask = bitsBetween(firstBit, lastBit);
-        if ((asWord(Fbits[static_cast<size_t>(i)]) & mask) != (value ? mask : 0u)) {
+        if ((asWord(FBits[static_cast<size_t>(i)]) & mask) != (value ? mask : 0u)) {
             return false;
         }
     }
@@ -87,49 +87,49 @@ bool TBitArray::isRange(int32_t start, int32_t ending, bool value) const {
 }
 
 void TBitArray::appendBit(bool bit) {
-    if (static_cast<int64_t>(Fsize) + 1 > 32 * static_cast<int64_t>(Fbits.size())) {
-        Fbits.resize(static_cast<size_t>((Fsize + 1 + 31) / 32), 0);
+    if (static_cast<int64_t>(FSize) + 1 > 32 * static_cast<int64_t>(FBits.size())) {
+        FBits.resize(static_cast<size_t>((FSize + 1 + 31) / 32), 0);
     }
     if (bit) {
-        SetBit(Fsize, true);
+        setBit(FSize, true);
     }
-    ++Fsize;
+    ++FSize;
 }
 
 void TBitArray::Reverse() {
-    if (Fsize == 0) {
+    if (FSize == 0) {
         // No bits to move; the one spare word ends up clear, as the general
         // shift would leave it.
-        std::fill(Fbits.begin(), Fbits.end(), 0);
+        std::fill(FBits.begin(), FBits.end(), 0);
         return;
     }
-    const int32_t count = (Fsize - 1) / 32; // index of the last word in use
+    const int32_t count = (FSize - 1) / 32; // index of the last word in use
     // Reverse the word order and the bits of each word, in place.
     for (int32_t i = 0, j = count; i <= j; ++i, --j) {
-        const uint32_t low = reverseWord(asWord(Fbits[static_cast<size_t>(i)]));
-        const uint32_t high = reverseWord(asWord(Fbits[static_cast<size_t>(j)]));
-        Fbits[static_cast<size_t>(i)] = asStored(high);
-        Fbits[static_cast<size_t>(j)] = asStored(low);
+        const uint32_t low = reverseWord(asWord(FBits[static_cast<size_t>(i)]));
+        const uint32_t high = reverseWord(asWord(FBits[static_cast<size_t>(j)]));
+        FBits[static_cast<size_t>(i)] = asStored(high);
+        FBits[static_cast<size_t>(j)] = asStored(low);
     }
-    std::fill(Fbits.begin() + count + 1, Fbits.end(), 0);
+    std::fill(FBits.begin() + count + 1, FBits.end(), 0);
     // The reversed bits now end at the top of word `count`; when the size is
     // not a multiple of 32 they start `shift` bits too high, so slide the whole
     // row down by `shift` bits.
-    const int32_t shift = (count + 1) * 32 - Fsize;
+    const int32_t shift = (count + 1) * 32 - FSize;
     if (shift != 0) {
         const uint32_t mask = (1u << (32 - shift)) - 1u;
-        uint32_t current = (asWord(Fbits[0]) >> shift) & mask;
+        uint32_t current = (asWord(FBits[0]) >> shift) & mask;
         for (int32_t i = 0; i < count; ++i) {
-            const uint32_t next = asWord(Fbits[static_cast<size_t>(i + 1)]);
-            Fbits[static_cast<size_t>(i)] = asStored(current | (next << (32 - shift)));
+            const uint32_t next = asWord(FBits[static_cast<size_t>(i + 1)]);
+            FBits[static_cast<size_t>(i)] = asStored(current | (next << (32 - shift)));
             current = (next >> shift) & mask;
         }
-        Fbits[static_cast<size_t>(count)] = asStored(current);
+        FBits[static_cast<size_t>(count)] = asStored(current);
     }
 }
 
 void TBitArray::clear() {
-    std::fill(Fbits.begin(), Fbits.end(), 0);
+    std::fill(FBits.begin(), FBits.end(), 0);
 }
 
 std::shared_ptr<TBitArray> TBitArrayHelpers::CreateBitArray() {

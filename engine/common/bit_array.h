@@ -31,24 +31,24 @@ public:
     explicit TBitArray(int32_t size);
 
     // True when bit i is set.
-    bool GetBit(int32_t i) const {
-        return ((static_cast<uint32_t>(Fbits[wordIndex(i)]) >> (i & 31)) & 1u) != 0;
+    bool getBit(int32_t i) const {
+        return ((static_cast<uint32_t>(FBits[wordIndex(i)]) >> (i & 31)) & 1u) != 0;
     }
     // Sets bit i when value is true, clears it otherwise.
-    void SetBit(int32_t i, bool value);
+    void setBit(int32_t i, bool value);
     // The word array itself (not a copy); Size() bits, (Size() + 31) / 32 words, one word when empty.
-    std::vector<int32_t>& Bits() { return Fbits; }
-    const std::vector<int32_t>& Bits() const { return Fbits; }
+    std::vector<int32_t>& Bits() { return FBits; }
+    const std::vector<int32_t>& Bits() const { return FBits; }
     // Number of bits.
-    int32_t Size() const { return Fsize; }
+    int32_t Size() const { return FSize; }
     // (Size() + 7) / 8.
-    int32_t SizeInBytes() const { return (Fsize + 7) / 8; }
+    int32_t SizeInBytes() const { return (FSize + 7) / 8; }
     // Index of the first set bit at or after from; Size() when there is none or from >= Size().
     int32_t getNextSet(int32_t from) const { return nextWithFlip(from, 0u); }
     // Index of the first clear bit at or after from; Size() when there is none or from >= Size().
     int32_t getNextUnset(int32_t from) const { return nextWithFlip(from, 0xFFFFFFFFu); }
     // Replaces the whole word i / 32 with newBits (i is a bit index, normally a multiple of 32).
-    void setBulk(int32_t i, int32_t newBits) { Fbits[wordIndex(i)] = newBits; }
+    void setBulk(int32_t i, int32_t newBits) { FBits[wordIndex(i)] = newBits; }
     // Sets bits start .. ending - 1. std::invalid_argument "Start is greater than end" when ending < start.
     void setRange(int32_t start, int32_t ending);
     // Stores bit at index Size() and grows the row by one.
@@ -67,25 +67,25 @@ private:
     // The first bit at or after from whose value differs from the bits of
     // flip (0: the next set bit, all ones: the next clear bit), a word at a time.
     int32_t nextWithFlip(int32_t from, uint32_t flip) const {
-        if (from >= Fsize) {
-            return Fsize;
+        if (from >= FSize) {
+            return FSize;
         }
-        const size_t words = Fbits.size();
+        const size_t words = FBits.size();
         size_t index = wordIndex(from);
         // Only the bits at from % 32 and above count in the first word.
-        uint32_t current = (static_cast<uint32_t>(Fbits[index]) ^ flip) & (0xFFFFFFFFu << (from & 31));
+        uint32_t current = (static_cast<uint32_t>(FBits[index]) ^ flip) & (0xFFFFFFFFu << (from & 31));
         while (current == 0) {
             if (++index == words) {
-                return Fsize;
+                return FSize;
             }
-            current = static_cast<uint32_t>(Fbits[index]) ^ flip;
+            current = static_cast<uint32_t>(FBits[index]) ^ flip;
         }
         const int32_t result = static_cast<int32_t>(index) * 32 + std::countr_zero(current);
-        return std::min(result, Fsize);
+        return std::min(result, FSize);
     }
 
-    std::vector<int32_t> Fbits;
-    int32_t Fsize = 0;
+    std::vector<int32_t> FBits;
+    int32_t FSize = 0;
 };
 
 // Factory functions for bit rows.

@@ -34,20 +34,20 @@ public:
     // A square dimension x dimension matrix, same check.
     explicit TBitMatrix(int32_t dimension);
 
-    int32_t width() const { return Fwidth; }
-    int32_t height() const { return Fheight; }
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
     // Words per row: (width + 31) / 32.
-    int32_t rowSize() const { return FrowSize; }
+    int32_t rowSize() const { return FRowSize; }
     // The words, row after row (not a copy).
-    const std::vector<int32_t>& Bits() const { return Fbits; }
-    // The rowSize() words of row y (0 <= y < height()), for word-wise readers and writers.
+    const std::vector<int32_t>& Bits() const { return FBits; }
+    // The rowSize() words of row y (0 <= y < Height()), for word-wise readers and writers.
     std::span<int32_t> RowWords(int32_t y) {
-        return {Fbits.data() + static_cast<size_t>(y) * static_cast<size_t>(FrowSize),
-                static_cast<size_t>(FrowSize)};
+        return {FBits.data() + static_cast<size_t>(y) * static_cast<size_t>(FRowSize),
+                static_cast<size_t>(FRowSize)};
     }
     std::span<const int32_t> RowWords(int32_t y) const {
-        return {Fbits.data() + static_cast<size_t>(y) * static_cast<size_t>(FrowSize),
-                static_cast<size_t>(FrowSize)};
+        return {FBits.data() + static_cast<size_t>(y) * static_cast<size_t>(FRowSize),
+                static_cast<size_t>(FRowSize)};
     }
 
     // True when bit (x, y) is set. A position whose word index falls outside
@@ -65,7 +65,7 @@ public:
     // "The region must fit inside the matrix".
     void setRegion(int32_t left, int32_t top, int32_t width, int32_t height);
     // Row y as a bit row: `row` itself (cleared first) when it is given and at
-    // least width() bits long, otherwise a new row of exactly width() bits.
+    // least Width() bits long, otherwise a new row of exactly Width() bits.
     std::shared_ptr<TBitArray> getRow(int32_t y, std::shared_ptr<TBitArray> row) const;
     // Copies rowSize() words of row's word array into row y.
     void setRow(int32_t y, const TBitArray& row);
@@ -95,10 +95,10 @@ public:
     TBitmap ToBitmap(int32_t width, int32_t height) const;
 
 private:
-    std::vector<int32_t> Fbits;
-    int32_t Fheight = 0;
-    int32_t FrowSize = 0;
-    int32_t Fwidth = 0;
+    std::vector<int32_t> FBits;
+    int32_t FHeight = 0;
+    int32_t FRowSize = 0;
+    int32_t FWidth = 0;
 };
 
 } // namespace pavonis

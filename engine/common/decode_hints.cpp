@@ -26,7 +26,7 @@ const std::optional<THintValue>& TDecodeHints::entry(TDecodeHintType key) const 
     return FEntries[slotIndex(key)];
 }
 
-bool TDecodeHints::empty() const {
+bool TDecodeHints::Empty() const {
     for (const auto& value : FEntries) {
         if (value.has_value()) {
             return false;

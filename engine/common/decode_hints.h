@@ -61,7 +61,7 @@ using THintValue = std::variant<THintPresence, TBarcodeFormatList, std::string, 
 class TDecodeHints {
 public:
     bool contains(TDecodeHintType key) const { return entry(key).has_value(); }
-    bool empty() const;
+    bool Empty() const;
 
     // Adds the entry or replaces the value kept under `key`.
     void put(TDecodeHintType key, THintValue value = THintPresence{}) { entry(key) = std::move(value); }

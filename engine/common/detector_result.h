@@ -14,17 +14,17 @@ namespace pavonis {
 class TDetectorResult {
 public:
     TDetectorResult(TBitMatrix bits, TResultPoints points)
-        : Fbits(std::move(bits)), Fpoints(std::move(points)) {}
+        : FBits(std::move(bits)), FPoints(std::move(points)) {}
 
-    const TBitMatrix& bits() const { return Fbits; }
-    const TResultPoints& points() const { return Fpoints; }
+    const TBitMatrix& Bits() const { return FBits; }
+    const TResultPoints& points() const { return FPoints; }
     // For the reader that owns the result: the grid and the points moved out.
-    TBitMatrix takeBits() { return std::move(Fbits); }
-    TResultPoints takePoints() { return std::move(Fpoints); }
+    TBitMatrix takeBits() { return std::move(FBits); }
+    TResultPoints takePoints() { return std::move(FPoints); }
 
 private:
-    TBitMatrix Fbits;
-    TResultPoints Fpoints;
+    TBitMatrix FBits;
+    TResultPoints FPoints;
 };
 
 } // namespace pavonis

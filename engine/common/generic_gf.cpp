@@ -9,13 +9,13 @@
 namespace pavonis {
 
 TGenericGF::TGenericGF(int32_t primitive, int32_t size, int32_t genBase)
-    : FexpTable(static_cast<size_t>(size)), FGeneratorBase(genBase), FlogTable(static_cast<size_t>(size)),
-      Fprimitive(primitive), Fsize(size) {
+    : FExpTable(static_cast<size_t>(size)), FGeneratorBase(genBase), FLogTable(static_cast<size_t>(size)),
+      FPrimitive(primitive), FSize(size) {
     // Successive powers of alpha: multiply by x, and reduce by the primitive
     // polynomial whenever the x^m term appears.
     int32_t x = 1;
-    for (size_t i = 0; i < FexpTable.size(); ++i) {
-        FexpTable[i] = x;
+    for (size_t i = 0; i < FExpTable.size(); ++i) {
+        FExpTable[i] = x;
         x <<= 1;
         if (x >= size) {
             x = (x ^ primitive) & (size - 1);
@@ -23,7 +23,7 @@ TGenericGF::TGenericGF(int32_t primitive, int32_t size, int32_t genBase)
     }
     // The last exponent entry repeats alpha^0 = 1; leaving it out keeps log(1) = 0.
     for (int32_t i = 0; i < size - 1; ++i) {
-        FlogTable[static_cast<size_t>(FexpTable[static_cast<size_t>(i)])] = i;
+        FLogTable[static_cast<size_t>(FExpTable[static_cast<size_t>(i)])] = i;
     }
 }
 
@@ -39,14 +39,14 @@ int32_t TGenericGF::log(int32_t a) const {
     if (a == 0) {
         throw std::invalid_argument("wrong argument");
     }
-    return FlogTable[static_cast<size_t>(a)];
+    return FLogTable[static_cast<size_t>(a)];
 }
 
 int32_t TGenericGF::inverse(int32_t a) const {
     if (a == 0) {
         throw std::runtime_error("Artithmetic Exception");
     }
-    return FexpTable[static_cast<size_t>(Fsize - 1 - FlogTable[static_cast<size_t>(a)])];
+    return FExpTable[static_cast<size_t>(FSize - 1 - FLogTable[static_cast<size_t>(a)])];
 }
 
 int32_t TGenericGF::multiply(int32_t a, int32_t b) const {
@@ -55,11 +55,11 @@ int32_t TGenericGF::multiply(int32_t a, int32_t b) const {
     }
     // Both logarithms lie below size - 1, so one subtraction reduces the sum
     // modulo size - 1 (cheaper than a division in the decoder's inner loops).
-    int32_t logSum = FlogTable[static_cast<size_t>(a)] + FlogTable[static_cast<size_t>(b)];
-    if (logSum >= Fsize - 1) {
-        logSum -= Fsize - 1;
+    int32_t logSum = FLogTable[static_cast<size_t>(a)] + FLogTable[static_cast<size_t>(b)];
+    if (logSum >= FSize - 1) {
+        logSum -= FSize - 1;
     }
-    return FexpTable[static_cast<size_t>(logSum)];
+    return FExpTable[static_cast<size_t>(logSum)];
 }
 
 TGenericGFPoly TGenericGF::buildMonomial(int32_t degree, int32_t coefficient) const {
@@ -76,7 +76,7 @@ TGenericGFPoly TGenericGF::buildMonomial(int32_t degree, int32_t coefficient) co
 
 std::string TGenericGF::ToString() const {
     char text[48];
-    std::snprintf(text, sizeof text, "GF(0x%x,%d)", static_cast<unsigned>(Fprimitive), Fsize);
+    std::snprintf(text, sizeof text, "GF(0x%x,%d)", static_cast<unsigned>(FPrimitive), FSize);
     return text;
 }
 

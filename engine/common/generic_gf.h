@@ -33,7 +33,7 @@ public:
     TGenericGF& operator=(const TGenericGF&) = delete;
 
     int32_t GeneratorBase() const { return FGeneratorBase; }
-    int32_t size() const { return Fsize; }
+    int32_t Size() const { return FSize; }
     // The constant polynomials 0 and 1 of this field.
     TGenericGFPoly Zero() const;
     TGenericGFPoly One() const;
@@ -42,7 +42,7 @@ public:
     static int32_t addOrSubtract(int32_t a, int32_t b) { return a ^ b; }
 
     // alpha^a; a must lie in 0 ... size - 1 (not checked).
-    int32_t exp(int32_t a) const { return FexpTable[static_cast<size_t>(a)]; }
+    int32_t exp(int32_t a) const { return FExpTable[static_cast<size_t>(a)]; }
     // i with alpha^i = a. Throws std::invalid_argument("wrong argument") for 0.
     int32_t log(int32_t a) const;
     // The multiplicative inverse. Throws std::runtime_error("Artithmetic Exception") for 0.
@@ -58,11 +58,11 @@ public:
     std::string ToString() const;
 
 private:
-    std::vector<int32_t> FexpTable;
+    std::vector<int32_t> FExpTable;
     int32_t FGeneratorBase;
-    std::vector<int32_t> FlogTable;
-    int32_t Fprimitive;
-    int32_t Fsize;
+    std::vector<int32_t> FLogTable;
+    int32_t FPrimitive;
+    int32_t FSize;
 };
 
 // The eight predefined fields, built on first use and never changed or

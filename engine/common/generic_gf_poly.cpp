@@ -7,20 +7,20 @@
 namespace pavonis {
 
 TGenericGFPoly::TGenericGFPoly(const TGenericGF& field, std::vector<int32_t> coefficients)
-    : Fcoefficients(std::move(coefficients)), Ffield(&field) {
-    if (Fcoefficients.empty()) {
+    : FCoefficients(std::move(coefficients)), Ffield(&field) {
+    if (FCoefficients.empty()) {
         throw std::invalid_argument("Wrong arguments");
     }
-    if (Fcoefficients.size() > 1 && Fcoefficients[0] == 0) {
+    if (FCoefficients.size() > 1 && FCoefficients[0] == 0) {
         size_t firstNonZero = 1;
-        while (firstNonZero < Fcoefficients.size() && Fcoefficients[firstNonZero] == 0) {
+        while (firstNonZero < FCoefficients.size() && FCoefficients[firstNonZero] == 0) {
             ++firstNonZero;
         }
-        if (firstNonZero == Fcoefficients.size()) {
-            Fcoefficients.assign(1, 0);
+        if (firstNonZero == FCoefficients.size()) {
+            FCoefficients.assign(1, 0);
         } else {
-            Fcoefficients.erase(Fcoefficients.begin(),
-                                Fcoefficients.begin() + static_cast<std::ptrdiff_t>(firstNonZero));
+            FCoefficients.erase(FCoefficients.begin(),
+                                FCoefficients.begin() + static_cast<std::ptrdiff_t>(firstNonZero));
         }
     }
 }
@@ -38,15 +38,15 @@ int32_t TGenericGFPoly::evaluateAt(int32_t a) const {
     if (a == 1) {
         // Every power of 1 is 1: the value is the sum of the coefficients.
         int32_t sum = 0;
-        for (const int32_t c : Fcoefficients) {
+        for (const int32_t c : FCoefficients) {
             sum ^= c;
         }
         return sum;
     }
     // Horner's rule from the highest coefficient.
-    int32_t result = Fcoefficients[0];
-    for (size_t i = 1; i < Fcoefficients.size(); ++i) {
-        result = Ffield->multiply(a, result) ^ Fcoefficients[i];
+    int32_t result = FCoefficients[0];
+    for (size_t i = 1; i < FCoefficients.size(); ++i) {
+        result = Ffield->multiply(a, result) ^ FCoefficients[i];
     }
     return result;
 }
@@ -59,8 +59,8 @@ TGenericGFPoly TGenericGFPoly::addOrSubtract(const TGenericGFPoly& other) const 
     if (other.get_isZero()) {
         return *this;
     }
-    const std::vector<int32_t>* larger = &Fcoefficients;
-    const std::vector<int32_t>* smaller = &other.Fcoefficients;
+    const std::vector<int32_t>* larger = &FCoefficients;
+    const std::vector<int32_t>* smaller = &other.FCoefficients;
     if (smaller->size() > larger->size()) {
         std::swap(larger, smaller);
     }
@@ -78,8 +78,8 @@ TGenericGFPoly TGenericGFPoly::multiply(const TGenericGFPoly& other) const {
     if (get_isZero() || other.get_isZero()) {
         return Ffield->Zero();
     }
-    const std::vector<int32_t>& a = Fcoefficients;
-    const std::vector<int32_t>& b = other.Fcoefficients;
+    const std::vector<int32_t>& a = FCoefficients;
+    const std::vector<int32_t>& b = other.FCoefficients;
     std::vector<int32_t> product(a.size() + b.size() - 1, 0);
     for (size_t i = 0; i < a.size(); ++i) {
         for (size_t j = 0; j < b.size(); ++j) {
@@ -96,9 +96,9 @@ TGenericGFPoly TGenericGFPoly::multiply(int32_t scalar) const {
     if (scalar == 1) {
         return *this;
     }
-    std::vector<int32_t> product(Fcoefficients.size());
-    for (size_t i = 0; i < Fcoefficients.size(); ++i) {
-        product[i] = Ffield->multiply(Fcoefficients[i], scalar);
+    std::vector<int32_t> product(FCoefficients.size());
+    for (size_t i = 0; i < FCoefficients.size(); ++i) {
+        product[i] = Ffield->multiply(FCoefficients[i], scalar);
     }
     return TGenericGFPoly(*Ffield, std::move(product));
 }
@@ -111,9 +111,9 @@ TGenericGFPoly TGenericGFPoly::multiplyByMonomial(int32_t degree, int32_t coeffi
         return Ffield->Zero();
     }
     // Trailing zeros shift every term up by degree.
-    std::vector<int32_t> product(Fcoefficients.size() + static_cast<size_t>(degree), 0);
-    for (size_t i = 0; i < Fcoefficients.size(); ++i) {
-        product[i] = Ffield->multiply(Fcoefficients[i], coefficient);
+    std::vector<int32_t> product(FCoefficients.size() + static_cast<size_t>(degree), 0);
+    for (size_t i = 0; i < FCoefficients.size(); ++i) {
+        product[i] = Ffield->multiply(FCoefficients[i], coefficient);
     }
     return TGenericGFPoly(*Ffield, std::move(product));
 }

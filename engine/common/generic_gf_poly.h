@@ -33,10 +33,10 @@ public:
     TGenericGFPoly(const TGenericGF& field, std::vector<int32_t> coefficients);
 
     // Number of coefficients - 1 (0 for constants, the zero polynomial included).
-    int32_t get_Degree() const { return static_cast<int32_t>(Fcoefficients.size()) - 1; }
-    bool get_isZero() const { return Fcoefficients[0] == 0; }
+    int32_t get_Degree() const { return static_cast<int32_t>(FCoefficients.size()) - 1; }
+    bool get_isZero() const { return FCoefficients[0] == 0; }
     const TGenericGF& get_field() const { return *Ffield; }
-    const std::vector<int32_t>& get_coefficients() const { return Fcoefficients; }
+    const std::vector<int32_t>& get_coefficients() const { return FCoefficients; }
 
     // The sum, which is also the difference.
     TGenericGFPoly addOrSubtract(const TGenericGFPoly& other) const;
@@ -46,7 +46,7 @@ public:
     int32_t evaluateAt(int32_t a) const;
     // Coefficient of x^degree; degree must lie in 0 ... get_Degree() (not checked).
     int32_t getCoefficient(int32_t degree) const {
-        return Fcoefficients[Fcoefficients.size() - 1 - static_cast<size_t>(degree)];
+        return FCoefficients[FCoefficients.size() - 1 - static_cast<size_t>(degree)];
     }
     // Every coefficient times scalar.
     TGenericGFPoly multiply(int32_t scalar) const;
@@ -57,13 +57,13 @@ public:
     std::string ToString() const;
 
     friend bool operator==(const TGenericGFPoly& a, const TGenericGFPoly& b) {
-        return a.Ffield == b.Ffield && a.Fcoefficients == b.Fcoefficients;
+        return a.Ffield == b.Ffield && a.FCoefficients == b.FCoefficients;
     }
 
 private:
     void requireSameField(const TGenericGFPoly& other) const;
 
-    std::vector<int32_t> Fcoefficients;
+    std::vector<int32_t> FCoefficients;
     const TGenericGF* Ffield; // never null; a pointer so that polynomials can be assigned
 };
 

@@ -47,8 +47,8 @@ bool clampPoint(int32_t width, int32_t height, std::vector<float>& points, size_
 } // namespace
 
 bool clampEdgePoints(const TBitMatrix& image, std::vector<float>& points) {
-    const int32_t width = image.width();
-    const int32_t height = image.height();
+    const int32_t width = image.Width();
+    const int32_t height = image.Height();
     const size_t pairs = points.size() / 2;
     // From the front, while points keep needing a nudge.
     bool nudged = true;
@@ -73,8 +73,8 @@ std::optional<TBitMatrix> sampleModuleGrid(const TBitMatrix& image, int32_t dime
         return std::nullopt;
     }
     TBitMatrix bits(dimensionX, dimensionY);
-    const int32_t width = image.width();
-    const int32_t height = image.height();
+    const int32_t width = image.Width();
+    const int32_t height = image.Height();
     // One buffer of module centres, refilled and mapped once per row.
     std::vector<float> points(2 * static_cast<size_t>(dimensionX));
     for (int32_t y = 0; y < dimensionY; ++y) {

@@ -187,7 +187,7 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
     // blocks around it (moved inwards at the image border).
     // Every pixel of the matrix is written below, so a kept matrix of the same
     // size is reused as it is.
-    if (!matrix || matrix.use_count() > 1 || matrix->width() != width || matrix->height() != height) {
+    if (!matrix || matrix.use_count() > 1 || matrix->Width() != width || matrix->Height() != height) {
         matrix = std::make_shared<TBitMatrix>(width, height);
     }
     TBitMatrix& result = *matrix;

@@ -197,7 +197,7 @@ bool TReedSolomonDecoder::decode(std::span<int32_t> received, int32_t twoS) cons
         locations[0] = sigma.at(1);
     } else {
         int32_t found = 0;
-        for (int32_t i = 1; i < field.size() && found < numErrors; ++i) {
+        for (int32_t i = 1; i < field.Size() && found < numErrors; ++i) {
             if (sigma.evaluateAt(field, i) == 0) {
                 locations[static_cast<size_t>(found++)] = field.inverse(i);
             }

@@ -1,7 +1,7 @@
 // TReedSolomonDecoder: corrects one Reed-Solomon block in place.
 //
 // The block holds the data codewords first and the twoS error-correction
-// codewords last, one codeword per integer, each in 0 ... field.size() - 1.
+// codewords last, one codeword per integer, each in 0 ... field.Size() - 1.
 // decode() finds and repairs up to twoS / 2 wrong codewords and answers true
 // with the corrected block in `received`. It answers false for a block it
 // cannot correct; `received` may then already hold some corrections, and the

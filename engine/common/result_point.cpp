@@ -21,14 +21,14 @@ uint32_t reversedBytes(float v) {
 
 int32_t TResultPoint::GetHashCode() const {
     // Wrapping 32-bit arithmetic, done unsigned to stay defined.
-    const uint32_t hash = 31u * reversedBytes(Fx) + reversedBytes(Fy);
+    const uint32_t hash = 31u * reversedBytes(FX) + reversedBytes(FY);
     return static_cast<int32_t>(hash);
 }
 
 std::u16string TResultPoint::ToString() const {
     char buffer[80];
-    const int length = std::snprintf(buffer, sizeof buffer, "(%.15g),(%.15g)", static_cast<double>(Fx),
-                                     static_cast<double>(Fy));
+    const int length = std::snprintf(buffer, sizeof buffer, "(%.15g),(%.15g)", static_cast<double>(FX),
+                                     static_cast<double>(FY));
     return std::u16string(buffer, buffer + length); // ASCII only
 }
 

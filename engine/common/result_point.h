@@ -24,10 +24,10 @@ namespace pavonis {
 class TResultPoint {
 public:
     constexpr TResultPoint() = default;
-    constexpr TResultPoint(float pX, float pY) : Fx(pX), Fy(pY) {}
+    constexpr TResultPoint(float pX, float pY) : FX(pX), FY(pY) {}
 
-    constexpr float x() const { return Fx; }
-    constexpr float y() const { return Fy; }
+    constexpr float x() const { return FX; }
+    constexpr float y() const { return FY; }
     friend constexpr bool operator==(const TResultPoint& a, const TResultPoint& b) = default;
 
     // 31 * h(x) + h(y) with 32-bit wrapping, where h reads the little-endian
@@ -37,8 +37,8 @@ public:
     std::u16string ToString() const;
 
 private:
-    float Fx = 0.0f;
-    float Fy = 0.0f;
+    float FX = 0.0f;
+    float FY = 0.0f;
 };
 
 using TResultPoints = std::vector<TResultPoint>;

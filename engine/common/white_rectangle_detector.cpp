@@ -13,7 +13,7 @@ std::unique_ptr<TWhiteRectangleDetector> TWhiteRectangleDetector::New(const TBit
     if (image == nullptr) {
         return nullptr;
     }
-    return New(image, INIT_SIZE, image->width() / 2, image->height() / 2);
+    return New(image, INIT_SIZE, image->Width() / 2, image->Height() / 2);
 }
 
 std::unique_ptr<TWhiteRectangleDetector>
@@ -30,7 +30,7 @@ TWhiteRectangleDetector::New(const TBitMatrix* image, int32_t initSize, int32_t 
 }
 
 std::optional<TWhiteRectangleDetector> TWhiteRectangleDetector::Make(const TBitMatrix& image) {
-    const TWhiteRectangleDetector detector(image, INIT_SIZE, image.width() / 2, image.height() / 2);
+    const TWhiteRectangleDetector detector(image, INIT_SIZE, image.Width() / 2, image.Height() / 2);
     if (detector.upInit < 0 || detector.leftInit < 0 || detector.downInit >= detector.height ||
         detector.rightInit >= detector.width) {
         return std::nullopt;
@@ -40,8 +40,8 @@ std::optional<TWhiteRectangleDetector> TWhiteRectangleDetector::Make(const TBitM
 
 TWhiteRectangleDetector::TWhiteRectangleDetector(const TBitMatrix& image_, int32_t initSize, int32_t x,
                                                  int32_t y)
-    : downInit(y + initSize / 2), height(image_.height()), image(image_), leftInit(x - initSize / 2),
-      rightInit(x + initSize / 2), upInit(y - initSize / 2), width(image_.width()) {}
+    : downInit(y + initSize / 2), height(image_.Height()), image(image_), leftInit(x - initSize / 2),
+      rightInit(x + initSize / 2), upInit(y - initSize / 2), width(image_.Width()) {}
 
 bool TWhiteRectangleDetector::isBlack(int32_t x, int32_t y) const {
     return x >= 0 && y >= 0 && x < width && y < height && image.getBit(x, y);

@@ -7,26 +7,26 @@
 namespace pavonis::datamatrix {
 
 TBitMatrixParser::TBitMatrixParser(const TBitMatrix& BitMatrix) {
-    const int32_t dimension = BitMatrix.height();
+    const int32_t dimension = BitMatrix.Height();
     if (dimension < 8 || dimension > 144 || (dimension & 1) != 0) {
         return;
     }
-    Fversion = TVersion::getVersionForDimensions(BitMatrix.height(), BitMatrix.width());
-    if (Fversion == nullptr) {
+    FVersion = TVersion::getVersionForDimensions(BitMatrix.Height(), BitMatrix.Width());
+    if (FVersion == nullptr) {
         return;
     }
     mappingBitMatrix.emplace(extractDataRegion(BitMatrix));
-    readMappingMatrix.emplace(mappingBitMatrix->width(), mappingBitMatrix->height());
+    readMappingMatrix.emplace(mappingBitMatrix->Width(), mappingBitMatrix->Height());
 }
 
 TBitMatrix TBitMatrixParser::extractDataRegion(const TBitMatrix& BitMatrix) const {
-    const int32_t symbolSizeRows = Fversion->symbolSizeRows();
-    const int32_t symbolSizeColumns = Fversion->symbolSizeColumns();
-    if (BitMatrix.height() != symbolSizeRows) {
+    const int32_t symbolSizeRows = FVersion->symbolSizeRows();
+    const int32_t symbolSizeColumns = FVersion->symbolSizeColumns();
+    if (BitMatrix.Height() != symbolSizeRows) {
         throw std::invalid_argument("Dimension of bitMarix must match the version size");
     }
-    const int32_t dataRegionSizeRows = Fversion->dataRegionSizeRows();
-    const int32_t dataRegionSizeColumns = Fversion->dataRegionSizeColumns();
+    const int32_t dataRegionSizeRows = FVersion->dataRegionSizeRows();
+    const int32_t dataRegionSizeColumns = FVersion->dataRegionSizeColumns();
     const int32_t numDataRegionsRow = symbolSizeRows / dataRegionSizeRows;
     const int32_t numDataRegionsColumn = symbolSizeColumns / dataRegionSizeColumns;
     TBitMatrix result(numDataRegionsColumn * dataRegionSizeColumns, numDataRegionsRow * dataRegionSizeRows);
@@ -107,7 +107,7 @@ std::optional<std::vector<uint8_t>> TBitMatrixParser::readCodewords() {
     static constexpr int32_t corner4[8][2] = {{-3, 0}, {-2, 0}, {-1, 0}, {0, -2},
                                               {0, -1}, {1, -1}, {2, -1}, {3, -1}};
 
-    const int32_t totalCodewords = Fversion->totalCodewords();
+    const int32_t totalCodewords = FVersion->TotalCodewords();
     std::vector<uint8_t> result(static_cast<size_t>(totalCodewords));
     int32_t resultOffset = 0;
     const auto emit = [&](uint8_t codeword) {
@@ -121,8 +121,8 @@ std::optional<std::vector<uint8_t>> TBitMatrixParser::readCodewords() {
 
     int32_t row = 4;
     int32_t column = 0;
-    const int32_t numRows = mappingBitMatrix->height();
-    const int32_t numColumns = mappingBitMatrix->width();
+    const int32_t numRows = mappingBitMatrix->Height();
+    const int32_t numColumns = mappingBitMatrix->Width();
     bool corner1Read = false;
     bool corner2Read = false;
     bool corner3Read = false;

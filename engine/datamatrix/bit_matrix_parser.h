@@ -20,9 +20,9 @@ class TBitMatrixParser {
 public:
     explicit TBitMatrixParser(const TBitMatrix& BitMatrix);
 
-    const TVersion* Version() const { return Fversion; }
+    const TVersion* Version() const { return FVersion; }
 
-    // The version's totalCodewords() codewords in placement order, or nullopt
+    // The version's TotalCodewords() codewords in placement order, or nullopt
     // when the placement does not yield exactly that many.
     std::optional<std::vector<uint8_t>> readCodewords();
 
@@ -37,7 +37,7 @@ private:
 
     std::optional<TBitMatrix> mappingBitMatrix;
     std::optional<TBitMatrix> readMappingMatrix;
-    const TVersion* Fversion = nullptr;
+    const TVersion* FVersion = nullptr;
 };
 
 } // namespace pavonis::datamatrix

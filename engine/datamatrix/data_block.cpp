@@ -14,7 +14,7 @@ std::vector<TDataBlock> TDataBlock::getDataBlocks(const std::vector<uint8_t>& ra
 
     std::vector<TDataBlock> result;
     for (const TVersion::TECB& ecBlock : ecBlocks.ECBBlocksValue()) {
-        for (int32_t i = 0; i < ecBlock.count(); ++i) {
+        for (int32_t i = 0; i < ecBlock.Count(); ++i) {
             const int32_t numDataCodewords = ecBlock.dataCodewords();
             result.emplace_back(numDataCodewords,
                                 std::vector<uint8_t>(static_cast<size_t>(ecCodewords + numDataCodewords)));
@@ -25,7 +25,7 @@ std::vector<TDataBlock> TDataBlock::getDataBlocks(const std::vector<uint8_t>& ra
     const int32_t longerBlocksNumDataCodewords = totalLength - ecCodewords;
     const bool specialVersion = version.versionNumber() == 24;
 
-    if (static_cast<int32_t>(rawCodewords.size()) != version.totalCodewords()) {
+    if (static_cast<int32_t>(rawCodewords.size()) != version.TotalCodewords()) {
         throw std::invalid_argument("Arguments error");
     }
     size_t rawCodewordsOffset = 0;

@@ -16,21 +16,21 @@ namespace pavonis::datamatrix {
 class TDataBlock {
 public:
     TDataBlock(int32_t numDataCodewords, std::vector<uint8_t> codewords)
-        : Fcodewords(std::move(codewords)), FNumDataCodewords(numDataCodewords) {}
+        : FCodewords(std::move(codewords)), FNumDataCodewords(numDataCodewords) {}
 
     // Data codewords first, then the block's error-correction codewords.
-    std::vector<uint8_t>& codewords() { return Fcodewords; }
-    const std::vector<uint8_t>& codewords() const { return Fcodewords; }
-    int32_t NumDataCodewords() const { return FNumDataCodewords; }
+    std::vector<uint8_t>& codewords() { return FCodewords; }
+    const std::vector<uint8_t>& codewords() const { return FCodewords; }
+    int32_t numDataCodewords() const { return FNumDataCodewords; }
 
-    // Splits the version's totalCodewords() codewords into its blocks, group
+    // Splits the version's TotalCodewords() codewords into its blocks, group
     // by group in table order. Throws std::invalid_argument ("Arguments
     // error") when rawCodewords does not have exactly that length.
     static std::vector<TDataBlock> getDataBlocks(const std::vector<uint8_t>& rawCodewords,
                                                  const TVersion& version);
 
 private:
-    std::vector<uint8_t> Fcodewords;
+    std::vector<uint8_t> FCodewords;
     int32_t FNumDataCodewords;
 };
 

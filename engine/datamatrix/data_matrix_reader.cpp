@@ -30,7 +30,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap& image, con
         if (!detectorResult) {
             return nullptr;
         }
-        decoderResult = decoder.decode(detectorResult->bits());
+        decoderResult = decoder.decode(detectorResult->Bits());
         points = detectorResult->takePoints();
     }
     if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
@@ -44,7 +44,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap& image, con
 
 std::optional<int32_t> TDataMatrixReader::pureModuleSize(const std::vector<int32_t>& leftTopBlack,
                                                          const TBitMatrix& image) {
-    const int32_t width = image.width();
+    const int32_t width = image.Width();
     int32_t x = leftTopBlack[0];
     const int32_t y = leftTopBlack[1];
     while (x < width && image.getBit(x, y)) {

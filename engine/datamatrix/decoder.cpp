@@ -46,7 +46,7 @@ std::unique_ptr<TDecoderResult> TDataMatrixDecoder::decode(const TBitMatrix& bit
 
     size_t totalBytes = 0;
     for (const TDataBlock& db : dataBlocks) {
-        totalBytes += static_cast<size_t>(db.NumDataCodewords());
+        totalBytes += static_cast<size_t>(db.numDataCodewords());
     }
     std::vector<uint8_t> resultBytes(totalBytes);
 
@@ -57,7 +57,7 @@ std::unique_ptr<TDecoderResult> TDataMatrixDecoder::decode(const TBitMatrix& bit
     int32_t errorCapacity = 0;
     for (size_t j = 0; j < dataBlocksCount; ++j) {
         TDataBlock& dataBlock = dataBlocks[j];
-        const int32_t numDataCodewords = dataBlock.NumDataCodewords();
+        const int32_t numDataCodewords = dataBlock.numDataCodewords();
         int32_t corrected = 0;
         if (!correctErrors(dataBlock.codewords(), numDataCodewords, &corrected)) {
             return nullptr;

@@ -20,19 +20,19 @@ using TPoint = TResultPoint;
 
 std::u16string TDataMatrixDetector::TResultPointsAndTransitions::ToString() const {
     const std::string count = std::to_string(Transitions);
-    return From.ToString() + u"/" + To_.ToString() + u"/" + std::u16string(count.begin(), count.end());
+    return From.ToString() + u"/" + To.ToString() + u"/" + std::u16string(count.begin(), count.end());
 }
 
 TDataMatrixDetector::TDataMatrixDetector(const TBitMatrix& image)
-    : Fimage(image), FrectangleDetector(TWhiteRectangleDetector::Make(image)) {}
+    : Fimage(image), FRectangleDetector(TWhiteRectangleDetector::Make(image)) {}
 
 int32_t TDataMatrixDetector::distance(const TResultPoint& a, const TResultPoint& b) {
     return MathUtils::roundAway(TResultPointHelpers::distance(a, b));
 }
 
 bool TDataMatrixDetector::isValid(const TResultPoint& p) const {
-    return p.x() >= 0 && p.x() < static_cast<float>(Fimage.width()) && p.y() > 0 &&
-           p.y() < static_cast<float>(Fimage.height());
+    return p.x() >= 0 && p.x() < static_cast<float>(Fimage.Width()) && p.y() > 0 &&
+           p.y() < static_cast<float>(Fimage.Height());
 }
 
 // A Bresenham walk from one point to the other, counting colour changes.
@@ -59,7 +59,7 @@ int32_t TDataMatrixDetector::countTransitions(const TResultPoint& from, const TR
     const auto pixel = [&](int32_t x, int32_t y) {
         const int32_t px = steep ? y : x;
         const int32_t py = steep ? x : y;
-        return px >= 0 && py >= 0 && px < Fimage.width() && py < Fimage.height() && Fimage.getBit(px, py);
+        return px >= 0 && py >= 0 && px < Fimage.Width() && py < Fimage.Height() && Fimage.getBit(px, py);
     };
     int32_t transitions = 0;
     bool inBlack = pixel(fromX, fromY);
@@ -82,10 +82,10 @@ int32_t TDataMatrixDetector::countTransitions(const TResultPoint& from, const TR
 }
 
 std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
-    if (!FrectangleDetector) {
+    if (!FRectangleDetector) {
         return nullptr;
     }
-    const std::optional<std::array<TPoint, 4>> corners = FrectangleDetector->detectCorners();
+    const std::optional<std::array<TPoint, 4>> corners = FRectangleDetector->detectCorners();
     if (!corners) {
         return nullptr;
     }

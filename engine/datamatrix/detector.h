@@ -34,7 +34,7 @@ public:
     // they share a corner number, whatever the coordinates.
     struct TResultPointsAndTransitions {
         TResultPoint From;
-        TResultPoint To_;
+        TResultPoint To;
         int32_t Transitions;
         int32_t FromCorner = -1;
         int32_t ToCorner = -1;
@@ -71,7 +71,7 @@ private:
     int32_t countTransitions(const TResultPoint& from, const TResultPoint& to) const;
 
     const TBitMatrix& Fimage;
-    std::optional<TWhiteRectangleDetector> FrectangleDetector;
+    std::optional<TWhiteRectangleDetector> FRectangleDetector;
 };
 
 } // namespace pavonis::datamatrix

@@ -39,7 +39,7 @@ float signedArea(const TFramePoint* polygon, size_t count) {
 bool isDark(const TBitMatrix& image, float x, float y) {
     const float fx = std::floor(x);
     const float fy = std::floor(y);
-    if (!(fx >= 0 && fy >= 0 && fx < static_cast<float>(image.width()) && fy < static_cast<float>(image.height()))) {
+    if (!(fx >= 0 && fy >= 0 && fx < static_cast<float>(image.Width()) && fy < static_cast<float>(image.Height()))) {
         return false;
     }
     return image.getBit(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
@@ -269,12 +269,12 @@ std::optional<TEdgeFit> fitEdge(const TBitMatrix& image, const TFramePoint& p, c
 } // namespace
 
 void TFrameLocator::invertInto(const TBitMatrix& image, TBitMatrix& inverted) {
-    if (inverted.width() != image.width() || inverted.height() != image.height()) {
-        inverted = TBitMatrix(image.width(), image.height());
+    if (inverted.Width() != image.Width() || inverted.Height() != image.Height()) {
+        inverted = TBitMatrix(image.Width(), image.Height());
     }
-    const int32_t width = image.width();
+    const int32_t width = image.Width();
     const uint32_t lastMask = (width & 31) == 0 ? 0xFFFFFFFFu : ((1u << (width & 31)) - 1u);
-    for (int32_t y = 0; y < image.height(); ++y) {
+    for (int32_t y = 0; y < image.Height(); ++y) {
         const std::span<const int32_t> from = image.RowWords(y);
         const std::span<int32_t> to = inverted.RowWords(y);
         for (size_t i = 0; i < from.size(); ++i) {
@@ -290,8 +290,8 @@ void TFrameLocator::invertInto(const TBitMatrix& image, TBitMatrix& inverted) {
 void TFrameLocator::collectRuns(const TBitMatrix& image) {
     FRuns.clear();
     FRowStart.clear();
-    const int32_t width = image.width();
-    for (int32_t y = 0; y < image.height(); ++y) {
+    const int32_t width = image.Width();
+    for (int32_t y = 0; y < image.Height(); ++y) {
         FRowStart.push_back(static_cast<int32_t>(FRuns.size()));
         const std::span<const int32_t> words = image.RowWords(y);
         int32_t x = nextBit(words, 0, width, true);
@@ -413,7 +413,7 @@ void TFrameLocator::collectRegions(int32_t imageWidth, int32_t imageHeight) {
 bool TFrameLocator::locate(const TBitMatrix& image, const std::function<bool(const TFrameCandidate&)>& visit) {
     FBoxes.clear();
     collectRuns(image);
-    collectRegions(image.width(), image.height());
+    collectRegions(image.Width(), image.Height());
     for (const TRegion& region : FRegions) {
         if (region.RunCount > 0 && examineRegion(image, region, visit)) {
             return true;

@@ -7,12 +7,12 @@ namespace pavonis::datamatrix {
 
 TVersion::TVersion(int32_t versionNumber, int32_t symbolSizeRows, int32_t symbolSizeColumns,
                    int32_t dataRegionSizeRows, int32_t dataRegionSizeColumns, TECBlocks ecBlocks)
-    : FdataRegionSizeColumns(dataRegionSizeColumns), FdataRegionSizeRows(dataRegionSizeRows),
-      FecBlocks(std::move(ecBlocks)), FsymbolSizeColumns(symbolSizeColumns), FsymbolSizeRows(symbolSizeRows),
-      FtotalCodewords(0), FversionNumber(versionNumber) {
-    const int32_t ecCodewords = FecBlocks.ECCodewords();
-    for (const TECB& ecBlock : FecBlocks.ECBBlocksValue()) {
-        FtotalCodewords += ecBlock.count() * (ecBlock.dataCodewords() + ecCodewords);
+    : FDataRegionSizeColumns(dataRegionSizeColumns), FDataRegionSizeRows(dataRegionSizeRows),
+      FEcBlocks(std::move(ecBlocks)), FSymbolSizeColumns(symbolSizeColumns), FSymbolSizeRows(symbolSizeRows),
+      FTotalCodewords(0), FVersionNumber(versionNumber) {
+    const int32_t ecCodewords = FEcBlocks.ECCodewords();
+    for (const TECB& ecBlock : FEcBlocks.ECBBlocksValue()) {
+        FTotalCodewords += ecBlock.Count() * (ecBlock.dataCodewords() + ecCodewords);
     }
 }
 
@@ -59,7 +59,7 @@ const TVersion* TVersion::getVersionForDimensions(int32_t numRows, int32_t numCo
         return nullptr;
     }
     for (const TVersion& version : versions()) {
-        if (version.FsymbolSizeRows == numRows && version.FsymbolSizeColumns == numColumns) {
+        if (version.FSymbolSizeRows == numRows && version.FSymbolSizeColumns == numColumns) {
             return &version;
         }
     }

@@ -17,13 +17,13 @@ public:
     // One group of equal error-correction blocks.
     class TECB {
     public:
-        TECB(int32_t count, int32_t dataCodewords) : Fcount(count), FdataCodewords(dataCodewords) {}
-        int32_t count() const { return Fcount; }
-        int32_t dataCodewords() const { return FdataCodewords; }
+        TECB(int32_t count, int32_t dataCodewords) : FCount(count), FDataCodewords(dataCodewords) {}
+        int32_t Count() const { return FCount; }
+        int32_t dataCodewords() const { return FDataCodewords; }
 
     private:
-        int32_t Fcount;
-        int32_t FdataCodewords;
+        int32_t FCount;
+        int32_t FDataCodewords;
     };
 
     // The block structure: one or two groups, every block with the same
@@ -44,13 +44,13 @@ public:
     TVersion(int32_t versionNumber, int32_t symbolSizeRows, int32_t symbolSizeColumns,
              int32_t dataRegionSizeRows, int32_t dataRegionSizeColumns, TECBlocks ecBlocks);
 
-    int32_t dataRegionSizeColumns() const { return FdataRegionSizeColumns; }
-    int32_t dataRegionSizeRows() const { return FdataRegionSizeRows; }
-    const TECBlocks& ecBlocks() const { return FecBlocks; }
-    int32_t symbolSizeColumns() const { return FsymbolSizeColumns; }
-    int32_t symbolSizeRows() const { return FsymbolSizeRows; }
-    int32_t totalCodewords() const { return FtotalCodewords; }
-    int32_t versionNumber() const { return FversionNumber; }
+    int32_t dataRegionSizeColumns() const { return FDataRegionSizeColumns; }
+    int32_t dataRegionSizeRows() const { return FDataRegionSizeRows; }
+    const TECBlocks& ecBlocks() const { return FEcBlocks; }
+    int32_t symbolSizeColumns() const { return FSymbolSizeColumns; }
+    int32_t symbolSizeRows() const { return FSymbolSizeRows; }
+    int32_t TotalCodewords() const { return FTotalCodewords; }
+    int32_t versionNumber() const { return FVersionNumber; }
 
     // The version with exactly these symbol rows and columns; nullptr when an
     // argument is odd or no size matches.
@@ -59,16 +59,16 @@ public:
     // All 30 versions, in version-number order.
     static const std::vector<TVersion>& versions();
 
-    std::string ToString() const { return std::to_string(FversionNumber); }
+    std::string ToString() const { return std::to_string(FVersionNumber); }
 
 private:
-    int32_t FdataRegionSizeColumns;
-    int32_t FdataRegionSizeRows;
-    TECBlocks FecBlocks;
-    int32_t FsymbolSizeColumns;
-    int32_t FsymbolSizeRows;
-    int32_t FtotalCodewords;
-    int32_t FversionNumber;
+    int32_t FDataRegionSizeColumns;
+    int32_t FDataRegionSizeRows;
+    TECBlocks FEcBlocks;
+    int32_t FSymbolSizeColumns;
+    int32_t FSymbolSizeRows;
+    int32_t FTotalCodewords;
+    int32_t FVersionNumber;
 };
 
 } // namespace pavonis::datamatrix

@@ -140,7 +140,7 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int32_t rowNumber, TBitArr
     const int32_t lastPatternSize = std::accumulate(FCounters.begin(), FCounters.end(), 0);
 
     // The stop character is followed by a one-module termination bar.
-    if (nextStart == end || !row.GetBit(nextStart)) {
+    if (nextStart == end || !row.getBit(nextStart)) {
         return nullptr;
     }
 

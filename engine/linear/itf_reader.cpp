@@ -31,7 +31,7 @@ bool TITFReader::quietZoneValid(const TBitArray& row, int32_t patternStart) cons
     // Ten narrow widths of white, or white up to the row's edge.
     int32_t quietCount = std::min(narrowWidth * 10, patternStart);
     for (int32_t i = patternStart - 1; quietCount > 0 && i >= 0; --i) {
-        if (row.GetBit(i)) {
+        if (row.getBit(i)) {
             break;
         }
         --quietCount;

@@ -75,7 +75,7 @@ bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool
         if (y < 0) {
             continue;
         }
-        std::shared_ptr<TBitArray> blackRow = image.getBlackRow(y, FSecondRow);
+        std::shared_ptr<TBitArray> blackRow = image.GetBlackRow(y, FSecondRow);
         if (!blackRow) {
             continue;
         }
@@ -124,7 +124,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
             break;
         }
 
-        std::shared_ptr<TBitArray> blackRow = image.getBlackRow(rowNumber, row);
+        std::shared_ptr<TBitArray> blackRow = image.GetBlackRow(rowNumber, row);
         if (!blackRow) {
             continue;
         }
@@ -159,7 +159,7 @@ bool TOneDReader::recordPattern(const TBitArray& row, int32_t start, std::span<i
         return false;
     }
     // Run by run rather than pixel by pixel: each run costs one word-wise search.
-    bool black = row.GetBit(start);
+    bool black = row.getBit(start);
     int32_t position = start;
     const size_t last = counters.size() - 1;
     for (size_t i = 0; i <= last; ++i) {

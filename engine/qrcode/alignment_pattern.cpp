@@ -7,8 +7,8 @@ namespace pavonis::qrcode {
 
 bool TAlignmentPattern::closeTo(float moduleSize, float i, float j) const {
     if (std::fabs(i - y()) <= moduleSize && std::fabs(j - x()) <= moduleSize) {
-        const float moduleSizeDiff = std::fabs(moduleSize - FestimatedModuleSize);
-        return moduleSizeDiff <= 1.0f || moduleSizeDiff <= FestimatedModuleSize;
+        const float moduleSizeDiff = std::fabs(moduleSize - FEstimatedModuleSize);
+        return moduleSizeDiff <= 1.0f || moduleSizeDiff <= FEstimatedModuleSize;
     }
     return false;
 }
@@ -16,7 +16,7 @@ bool TAlignmentPattern::closeTo(float moduleSize, float i, float j) const {
 TAlignmentPattern TAlignmentPattern::mergedWith(float i, float j, float newModuleSize) const {
     const float combinedX = (x() + j) / 2.0f;
     const float combinedY = (y() + i) / 2.0f;
-    const float combinedModuleSize = (FestimatedModuleSize + newModuleSize) / 2.0f;
+    const float combinedModuleSize = (FEstimatedModuleSize + newModuleSize) / 2.0f;
     return TAlignmentPattern(combinedX, combinedY, combinedModuleSize);
 }
 

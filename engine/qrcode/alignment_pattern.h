@@ -12,13 +12,13 @@ namespace pavonis::qrcode {
 class TAlignmentPattern {
 public:
     TAlignmentPattern(float posX, float posY, float estimatedModuleSize)
-        : Fpoint(posX, posY), FestimatedModuleSize(estimatedModuleSize) {}
+        : FPoint(posX, posY), FEstimatedModuleSize(estimatedModuleSize) {}
 
-    const TResultPoint& point() const { return Fpoint; }
-    float x() const { return Fpoint.x(); }
-    float y() const { return Fpoint.y(); }
+    const TResultPoint& point() const { return FPoint; }
+    float x() const { return FPoint.x(); }
+    float y() const { return FPoint.y(); }
 
-    float estimatedModuleSize() const { return FestimatedModuleSize; }
+    float estimatedModuleSize() const { return FEstimatedModuleSize; }
 
     // True when a sighting at row i, column j with the given module size is this
     // pattern: within one module size in both directions, and a module size
@@ -28,8 +28,8 @@ public:
     TAlignmentPattern mergedWith(float i, float j, float newModuleSize) const;
 
 private:
-    TResultPoint Fpoint;
-    float FestimatedModuleSize;
+    TResultPoint FPoint;
+    float FEstimatedModuleSize;
 };
 
 } // namespace pavonis::qrcode

@@ -88,7 +88,7 @@ float TAlignmentPatternFinder::centerAtEnd(const TStateCount& counts, int32_t en
 std::optional<float> TAlignmentPatternFinder::checkVertical(int32_t i0, int32_t j0, int32_t limit,
                                                             int32_t rowTotal) {
     // The whole image height, not just the region: the pattern may reach past it.
-    const int32_t maxI = image.height();
+    const int32_t maxI = image.Height();
     TStateCount& counts = crossCheckStateCount;
     counts.fill(0);
 

@@ -6,9 +6,9 @@
 namespace pavonis::qrcode {
 
 bool TBitMatrixParser::acceptsGrid(const TBitMatrix& bitMatrix) {
-    const int32_t dimension = bitMatrix.height();
+    const int32_t dimension = bitMatrix.Height();
     // A non-square grid would make unmasking and transposing step outside it.
-    return dimension >= 21 && (dimension & 0x03) == 1 && bitMatrix.width() == dimension;
+    return dimension >= 21 && (dimension & 0x03) == 1 && bitMatrix.Width() == dimension;
 }
 
 std::unique_ptr<TBitMatrixParser> TBitMatrixParser::createBitMatrixParser(TBitMatrix& bitMatrix) {
@@ -20,13 +20,13 @@ std::unique_ptr<TBitMatrixParser> TBitMatrixParser::createBitMatrixParser(TBitMa
 
 // Shifts the module at (x = i, y = j), or (x = j, y = i) when mirrored, into bits.
 int32_t TBitMatrixParser::shiftInBit(int32_t i, int32_t j, int32_t bits) const {
-    const bool bit = Fmirrored ? FBitMatrix.getBit(j, i) : FBitMatrix.getBit(i, j);
+    const bool bit = FMirrored ? FBitMatrix.getBit(j, i) : FBitMatrix.getBit(i, j);
     return (bits << 1) | (bit ? 1 : 0);
 }
 
 std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
-    if (FparsedFormatInfo) {
-        return FparsedFormatInfo;
+    if (FParsedFormatInfo) {
+        return FParsedFormatInfo;
     }
     // Copy 1 wraps around the top-left finder: down column 8 (skipping the
     // timing module at row 6), then left along row 8 (skipping column 6).
@@ -41,7 +41,7 @@ std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
         copy1 = shiftInBit(8, j, copy1);
     }
     // Copy 2 is split between the bottom-left and the top-right finders.
-    const int32_t dimension = FBitMatrix.height();
+    const int32_t dimension = FBitMatrix.Height();
     int32_t copy2 = 0;
     const int32_t lastRow = dimension - 7;
     for (int32_t j = dimension - 1; j >= lastRow; --j) {
@@ -50,15 +50,15 @@ std::optional<TFormatInformation> TBitMatrixParser::readFormatInformation() {
     for (int32_t i = dimension - 8; i < dimension; ++i) {
         copy2 = shiftInBit(i, 8, copy2);
     }
-    FparsedFormatInfo = TFormatInformation::decodeFormatInformation(copy1, copy2);
-    return FparsedFormatInfo;
+    FParsedFormatInfo = TFormatInformation::decodeFormatInformation(copy1, copy2);
+    return FParsedFormatInfo;
 }
 
 const TVersion* TBitMatrixParser::readVersion() {
-    if (FparsedVersion != nullptr) {
-        return FparsedVersion;
+    if (FParsedVersion != nullptr) {
+        return FParsedVersion;
     }
-    const int32_t dimension = FBitMatrix.height();
+    const int32_t dimension = FBitMatrix.Height();
     const int32_t provisionalVersion = (dimension - 17) >> 2;
     if (provisionalVersion <= 6) {
         return &TVersion::getVersionForNumber(provisionalVersion);
@@ -74,7 +74,7 @@ const TVersion* TBitMatrixParser::readVersion() {
     }
     const TVersion* candidate = TVersion::decodeVersionInformation(versionBits);
     if (candidate != nullptr && candidate->DimensionForVersion() == dimension) {
-        FparsedVersion = candidate;
+        FParsedVersion = candidate;
         return candidate;
     }
     // Copy 2: the 3 x 6 block above the bottom-left finder.
@@ -86,7 +86,7 @@ const TVersion* TBitMatrixParser::readVersion() {
     }
     candidate = TVersion::decodeVersionInformation(versionBits);
     if (candidate != nullptr && candidate->DimensionForVersion() == dimension) {
-        FparsedVersion = candidate;
+        FParsedVersion = candidate;
         return candidate;
     }
     return nullptr;
@@ -108,7 +108,7 @@ bool TBitMatrixParser::readCodewords(std::vector<uint8_t>& result) {
     if (version == nullptr) {
         return false;
     }
-    const int32_t dimension = FBitMatrix.height();
+    const int32_t dimension = FBitMatrix.Height();
     TDataMask::forReference(formatInfo->DataMask()).unmaskBitMatrix(FBitMatrix, dimension);
     const TBitMatrix& functionPattern = version->functionPattern();
 
@@ -153,21 +153,21 @@ bool TBitMatrixParser::readCodewords(std::vector<uint8_t>& result) {
 }
 
 void TBitMatrixParser::remask() {
-    if (!FparsedFormatInfo) {
+    if (!FParsedFormatInfo) {
         return;
     }
-    TDataMask::forReference(FparsedFormatInfo->DataMask()).unmaskBitMatrix(FBitMatrix, FBitMatrix.height());
+    TDataMask::forReference(FParsedFormatInfo->DataMask()).unmaskBitMatrix(FBitMatrix, FBitMatrix.Height());
 }
 
 void TBitMatrixParser::setMirror(bool mirror) {
-    FparsedVersion = nullptr;
-    FparsedFormatInfo.reset();
-    Fmirrored = mirror;
+    FParsedVersion = nullptr;
+    FParsedFormatInfo.reset();
+    FMirrored = mirror;
 }
 
 void TBitMatrixParser::mirror() {
-    for (int32_t x = 0; x < FBitMatrix.width(); ++x) {
-        for (int32_t y = x + 1; y < FBitMatrix.height(); ++y) {
+    for (int32_t x = 0; x < FBitMatrix.Width(); ++x) {
+        for (int32_t y = x + 1; y < FBitMatrix.Height(); ++y) {
             if (FBitMatrix.getBit(x, y) != FBitMatrix.getBit(y, x)) {
                 FBitMatrix.flip(y, x);
                 FBitMatrix.flip(x, y);

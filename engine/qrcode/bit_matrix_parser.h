@@ -51,9 +51,9 @@ private:
     int32_t shiftInBit(int32_t i, int32_t j, int32_t bits) const;
 
     TBitMatrix& FBitMatrix;
-    bool Fmirrored = false;
-    const TVersion* FparsedVersion = nullptr;
-    std::optional<TFormatInformation> FparsedFormatInfo;
+    bool FMirrored = false;
+    const TVersion* FParsedVersion = nullptr;
+    std::optional<TFormatInformation> FParsedFormatInfo;
 };
 
 } // namespace pavonis::qrcode

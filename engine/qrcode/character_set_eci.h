@@ -14,16 +14,16 @@ namespace pavonis {
 
 class TECI {
 public:
-    explicit TECI(int32_t value) : Fvalue(value) {}
+    explicit TECI(int32_t value) : FValue(value) {}
     virtual ~TECI() = default;
-    int32_t value() const { return Fvalue; }
+    int32_t value() const { return FValue; }
 
 protected:
     TECI(const TECI&) = default;
     TECI& operator=(const TECI&) = default;
 
 private:
-    int32_t Fvalue;
+    int32_t FValue;
 };
 
 class TCharacterSetECI final : public TECI {

@@ -35,16 +35,16 @@ std::vector<TDataBlock> TDataBlock::getDataBlocks(const std::vector<uint8_t>& ra
     size_t offset = 0;
     for (size_t i = 0; i < shorterData; ++i) {
         for (TDataBlock& block : result) {
-            block.Fcodewords[i] = rawCodewords[offset++];
+            block.FCodewords[i] = rawCodewords[offset++];
         }
     }
     for (size_t b = longerStart; b < result.size(); ++b) {
-        result[b].Fcodewords[shorterData] = rawCodewords[offset++];
+        result[b].FCodewords[shorterData] = rawCodewords[offset++];
     }
     for (size_t i = shorterData; i < shorterTotal; ++i) {
         for (size_t b = 0; b < result.size(); ++b) {
             const size_t index = b < longerStart ? i : i + 1;
-            result[b].Fcodewords[index] = rawCodewords[offset++];
+            result[b].FCodewords[index] = rawCodewords[offset++];
         }
     }
     return result;

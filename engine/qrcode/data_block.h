@@ -19,7 +19,7 @@ namespace pavonis::qrcode {
 class TDataBlock {
 public:
     TDataBlock(int32_t numDataCodewords, std::vector<uint8_t> codewords)
-        : FnumDataCodewords(numDataCodewords), Fcodewords(std::move(codewords)) {}
+        : FNumDataCodewords(numDataCodewords), FCodewords(std::move(codewords)) {}
 
     // The blocks of a symbol, in order. Throws std::invalid_argument
     // ("Invalid arguments") unless rawCodewords holds exactly the version's
@@ -28,14 +28,14 @@ public:
                                                  const TVersion& version,
                                                  const TErrorCorrectionLevel& ecLevel);
 
-    int32_t numDataCodewords() const { return FnumDataCodewords; }
+    int32_t numDataCodewords() const { return FNumDataCodewords; }
     // Data codewords followed by error-correction codewords.
-    const std::vector<uint8_t>& codewords() const { return Fcodewords; }
-    std::vector<uint8_t>& codewords() { return Fcodewords; }
+    const std::vector<uint8_t>& codewords() const { return FCodewords; }
+    std::vector<uint8_t>& codewords() { return FCodewords; }
 
 private:
-    int32_t FnumDataCodewords;
-    std::vector<uint8_t> Fcodewords;
+    int32_t FNumDataCodewords;
+    std::vector<uint8_t> FCodewords;
 };
 
 } // namespace pavonis::qrcode

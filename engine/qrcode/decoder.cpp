@@ -15,7 +15,7 @@
 namespace pavonis {
 
 void TQRCodeDecoderMetaData::applyMirroredCorrection(TResultPoints& points) const {
-    if (!Fmirrored || points.size() < 3) {
+    if (!FMirrored || points.size() < 3) {
         return;
     }
     std::swap(points[0], points[2]);
@@ -78,7 +78,7 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
     }
     const TErrorCorrectionLevel& ecLevel = formatInfo->ErrorCorrectionLevel();
 
-    std::vector<uint8_t>& codewords = Fcodewords;
+    std::vector<uint8_t>& codewords = FCodewords;
     if (!parser.readCodewords(codewords)) {
         return nullptr;
     }
@@ -106,7 +106,7 @@ std::unique_ptr<TDecoderResult> TQRDecoder::decodeWithParser(qrcode::TBitMatrixP
         return nullptr;
     }
 
-    std::vector<uint8_t>& data = Fdata;
+    std::vector<uint8_t>& data = FData;
     data.resize(total);
     size_t dataOffset = 0;
     int32_t errorsCorrected = 0;

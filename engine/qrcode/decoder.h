@@ -30,8 +30,8 @@ class TBitMatrixParser;
 // Attached to a result read from the transposed grid.
 class TQRCodeDecoderMetaData {
 public:
-    explicit TQRCodeDecoderMetaData(bool mirrored) : Fmirrored(mirrored) {}
-    bool IsMirrored() const { return Fmirrored; }
+    explicit TQRCodeDecoderMetaData(bool mirrored) : FMirrored(mirrored) {}
+    bool IsMirrored() const { return FMirrored; }
 
     // For a mirrored symbol with at least three points, swaps points[0] and
     // points[2] (bottom-left and top-right finder patterns) so that they name
@@ -39,7 +39,7 @@ public:
     void applyMirroredCorrection(TResultPoints& points) const;
 
 private:
-    bool Fmirrored;
+    bool FMirrored;
 };
 
 class TQRDecoder {
@@ -61,8 +61,8 @@ private:
     // Scratch kept between grids so that a failed read allocates nothing:
     // the interleaved codewords and the corrected data codewords. A decoder
     // therefore serves one thread at a time (each reader owns its own).
-    mutable std::vector<uint8_t> Fcodewords;
-    mutable std::vector<uint8_t> Fdata;
+    mutable std::vector<uint8_t> FCodewords;
+    mutable std::vector<uint8_t> FData;
 };
 
 } // namespace pavonis

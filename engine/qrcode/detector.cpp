@@ -172,8 +172,8 @@ float TDetector::moduleSizeOneWay(const TResultPoint& pattern, const TResultPoin
 
 float TDetector::runLengthBothWays(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
     float result = runLength(fromX, fromY, toX, toY);
-    const int32_t width = FImage.width();
-    const int32_t height = FImage.height();
+    const int32_t width = FImage.Width();
+    const int32_t height = FImage.Height();
 
     // Now the other way: the end point mirrored through the start, pulled back
     // along the same line onto the image where it falls outside.
@@ -249,12 +249,12 @@ std::optional<TAlignmentPattern> TDetector::findAlignmentNear(float expectedSize
                                                               int32_t guessY, float reach) const {
     const int32_t allowance = floorToInt(reach * expectedSize);
     const int32_t left = std::max(0, guessX - allowance);
-    const int32_t right = std::min(FImage.width() - 1, guessX + allowance);
+    const int32_t right = std::min(FImage.Width() - 1, guessX + allowance);
     if (static_cast<float>(right - left) < expectedSize * 3.0f) {
         return std::nullopt;
     }
     const int32_t top = std::max(0, guessY - allowance);
-    const int32_t bottom = std::min(FImage.height() - 1, guessY + allowance);
+    const int32_t bottom = std::min(FImage.Height() - 1, guessY + allowance);
     TAlignmentPatternFinder finder(FImage, left, top, right - left, bottom - top, expectedSize,
                                    FResultPointCallback);
     return finder.find();

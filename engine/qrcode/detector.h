@@ -38,7 +38,7 @@ public:
         : FImage(image), FCandidateStorage(candidateStorage) {}
 
     const TBitMatrix& image() const { return FImage; }
-    const TResultPointCallback& ResultPointCallback() const { return FResultPointCallback; }
+    const TResultPointCallback& resultPointCallback() const { return FResultPointCallback; }
 
     std::unique_ptr<TDetectorResult> detect() { return detect(nullptr); }
     // Takes the point callback from NEED_RESULT_POINT_CALLBACK and passes the

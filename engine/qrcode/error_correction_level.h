@@ -25,21 +25,21 @@ public:
     // Position in the order L, M, Q, H (0-3).
     int32_t ordinal() const { return FOrdinal; }
     // Two-bit code in the format information.
-    int32_t Bits() const { return Fbits; }
+    int32_t Bits() const { return FBits; }
     // "L", "M", "Q" or "H".
-    const std::u16string& Name() const { return Fname; }
-    const std::u16string& ToString() const { return Fname; }
+    const std::u16string& Name() const { return FName; }
+    const std::u16string& ToString() const { return FName; }
 
     TErrorCorrectionLevel(const TErrorCorrectionLevel&) = delete;
     TErrorCorrectionLevel& operator=(const TErrorCorrectionLevel&) = delete;
 
 private:
     TErrorCorrectionLevel(int32_t ordinal, int32_t bits, std::u16string name)
-        : FOrdinal(ordinal), Fbits(bits), Fname(std::move(name)) {}
+        : FOrdinal(ordinal), FBits(bits), FName(std::move(name)) {}
 
     int32_t FOrdinal;
-    int32_t Fbits;
-    std::u16string Fname;
+    int32_t FBits;
+    std::u16string FName;
 };
 
 } // namespace pavonis

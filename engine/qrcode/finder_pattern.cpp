@@ -9,19 +9,19 @@ namespace pavonis::qrcode {
 
 bool TFinderPattern::closeTo(float moduleSize, float i, float j) const {
     if (std::fabs(i - y()) <= moduleSize && std::fabs(j - x()) <= moduleSize) {
-        const float moduleSizeDiff = std::fabs(moduleSize - FestimatedModuleSize);
-        return moduleSizeDiff <= 1.0f || moduleSizeDiff <= FestimatedModuleSize;
+        const float moduleSizeDiff = std::fabs(moduleSize - FEstimatedModuleSize);
+        return moduleSizeDiff <= 1.0f || moduleSizeDiff <= FEstimatedModuleSize;
     }
     return false;
 }
 
 TFinderPattern TFinderPattern::mergedWith(float i, float j, float newModuleSize) const {
-    const int32_t combinedCount = Fcount + 1;
-    const auto n = static_cast<float>(Fcount);
+    const int32_t combinedCount = FCount + 1;
+    const auto n = static_cast<float>(FCount);
     const auto n1 = static_cast<float>(combinedCount);
     const float combinedX = (n * x() + j) / n1;
     const float combinedY = (n * y() + i) / n1;
-    const float combinedModuleSize = (n * FestimatedModuleSize + newModuleSize) / n1;
+    const float combinedModuleSize = (n * FEstimatedModuleSize + newModuleSize) / n1;
     return TFinderPattern(combinedX, combinedY, combinedModuleSize, combinedCount);
 }
 
@@ -46,7 +46,7 @@ const TFinderPatterns& checkedTriple(const TFinderPatterns& patternCenters) {
 } // namespace
 
 TFinderPatternInfo::TFinderPatternInfo(const TFinderPatterns& patternCenters)
-    : FbottomLeft(checkedTriple(patternCenters)[0]), FtopLeft(patternCenters[1]),
-      FtopRight(patternCenters[2]) {}
+    : FBottomLeft(checkedTriple(patternCenters)[0]), FTopLeft(patternCenters[1]),
+      FTopRight(patternCenters[2]) {}
 
 } // namespace pavonis::qrcode

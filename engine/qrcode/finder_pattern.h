@@ -17,15 +17,15 @@ namespace pavonis::qrcode {
 class TFinderPattern {
 public:
     TFinderPattern(float posX, float posY, float estimatedModuleSize, int32_t count = 1)
-        : Fpoint(posX, posY), Fcount(count), FestimatedModuleSize(estimatedModuleSize) {}
+        : FPoint(posX, posY), FCount(count), FEstimatedModuleSize(estimatedModuleSize) {}
 
-    const TResultPoint& point() const { return Fpoint; }
-    float x() const { return Fpoint.x(); }
-    float y() const { return Fpoint.y(); }
+    const TResultPoint& point() const { return FPoint; }
+    float x() const { return FPoint.x(); }
+    float y() const { return FPoint.y(); }
 
-    int32_t count() const { return Fcount; }
-    void setCount(int32_t value) { Fcount = value; }
-    float estimatedModuleSize() const { return FestimatedModuleSize; }
+    int32_t Count() const { return FCount; }
+    void setCount(int32_t value) { FCount = value; }
+    float estimatedModuleSize() const { return FEstimatedModuleSize; }
 
     // True when a sighting at row i, column j with the given module size is this
     // pattern: within one module size in both directions, and a module size
@@ -36,9 +36,9 @@ public:
     TFinderPattern mergedWith(float i, float j, float newModuleSize) const;
 
 private:
-    TResultPoint Fpoint;
-    int32_t Fcount;
-    float FestimatedModuleSize;
+    TResultPoint FPoint;
+    int32_t FCount;
+    float FEstimatedModuleSize;
 };
 
 using TFinderPatterns = std::vector<TFinderPattern>;
@@ -59,16 +59,16 @@ public:
     explicit TFinderPatternInfo(const TFinderPatterns& patternCenters);
     TFinderPatternInfo(const TFinderPattern& bottomLeft, const TFinderPattern& topLeft,
                        const TFinderPattern& topRight)
-        : FbottomLeft(bottomLeft), FtopLeft(topLeft), FtopRight(topRight) {}
+        : FBottomLeft(bottomLeft), FTopLeft(topLeft), FTopRight(topRight) {}
 
-    const TFinderPattern& bottomLeft() const { return FbottomLeft; }
-    const TFinderPattern& topLeft() const { return FtopLeft; }
-    const TFinderPattern& topRight() const { return FtopRight; }
+    const TFinderPattern& bottomLeft() const { return FBottomLeft; }
+    const TFinderPattern& topLeft() const { return FTopLeft; }
+    const TFinderPattern& topRight() const { return FTopRight; }
 
 private:
-    TFinderPattern FbottomLeft;
-    TFinderPattern FtopLeft;
-    TFinderPattern FtopRight;
+    TFinderPattern FBottomLeft;
+    TFinderPattern FTopLeft;
+    TFinderPattern FTopRight;
 };
 
 } // namespace pavonis::qrcode

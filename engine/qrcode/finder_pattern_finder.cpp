@@ -26,8 +26,8 @@ struct TFurthestFromAverageComparator {
 struct TCenterComparator {
     float average;
     int32_t Compare(const TFinderPattern& left, const TFinderPattern& right) const {
-        if (right.count() != left.count()) {
-            return right.count() - left.count();
+        if (right.Count() != left.Count()) {
+            return right.Count() - left.Count();
         }
         const float dL = std::fabs(left.estimatedModuleSize() - average);
         const float dR = std::fabs(right.estimatedModuleSize() - average);
@@ -48,12 +48,12 @@ int32_t floorToInt(float value) {
 } // namespace
 
 TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix& image, TResultPointCallback resultPointCallback)
-    : FImage(image), FresultPointCallback(std::move(resultPointCallback)) {}
+    : FImage(image), FResultPointCallback(std::move(resultPointCallback)) {}
 
 std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints* hints) {
     const bool tryHarder = TDecodeHints::contains(hints, TDecodeHintType::TRY_HARDER);
-    const int32_t maxI = FImage.height();
-    const int32_t maxJ = FImage.width();
+    const int32_t maxI = FImage.Height();
+    const int32_t maxJ = FImage.Width();
     // A 97-module symbol filling 3/4 of the image height has modules of
     // 3 * height / (4 * 97) pixels: stepping that many rows still crosses its
     // 3-module finder centres three times. Never fewer than 3 rows.
@@ -82,7 +82,7 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
                 if (currentState == 4) {
                     if (hasFinderRatio(stateCount) && examineCandidate(stateCount, i, j)) {
                         iSkip = 2;
-                        if (FhasSkipped) {
+                        if (FHasSkipped) {
                             done = confirmedCentersAgree();
                         } else {
                             const int32_t rowSkip = estimateRowSkip();
@@ -109,7 +109,7 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
         }
         if (hasFinderRatio(stateCount) && examineCandidate(stateCount, i, maxJ)) {
             iSkip = stateCount[0];
-            if (FhasSkipped) {
+            if (FHasSkipped) {
                 done = confirmedCentersAgree();
             }
         }
@@ -153,7 +153,7 @@ float TFinderPatternFinder::centerAtEnd(const TStateCount& counts, int32_t end) 
 
 std::optional<float> TFinderPatternFinder::checkVertical(int32_t i0, int32_t j0, int32_t limit,
                                                          int32_t rowTotal) {
-    const int32_t maxI = FImage.height();
+    const int32_t maxI = FImage.Height();
     TStateCount& counts = FCrossCheckStateCount;
     counts.fill(0);
 
@@ -218,7 +218,7 @@ std::optional<float> TFinderPatternFinder::checkVertical(int32_t i0, int32_t j0,
 
 std::optional<float> TFinderPatternFinder::checkHorizontal(int32_t j0, int32_t i0, int32_t limit,
                                                            int32_t rowTotal) {
-    const int32_t maxJ = FImage.width();
+    const int32_t maxJ = FImage.Width();
     TStateCount& counts = FCrossCheckStateCount;
     counts.fill(0);
 
@@ -280,8 +280,8 @@ std::optional<float> TFinderPatternFinder::checkHorizontal(int32_t j0, int32_t i
 }
 
 bool TFinderPatternFinder::checkDiagonal(int32_t i0, int32_t j0, int32_t limit, int32_t rowTotal) {
-    const int32_t maxI = FImage.height();
-    const int32_t maxJ = FImage.width();
+    const int32_t maxI = FImage.Height();
+    const int32_t maxJ = FImage.Width();
     TStateCount& counts = FCrossCheckStateCount;
     counts.fill(0);
 
@@ -364,8 +364,8 @@ bool TFinderPatternFinder::examineCandidate(const TStateCount& counts, int32_t i
     }
     FPossibleCenters.emplace_back(centerJ, *centerI, estimatedModuleSize);
     FCentersFull = FPossibleCenters.size() >= MAX_POSSIBLE_CENTERS;
-    if (FresultPointCallback) {
-        FresultPointCallback(FPossibleCenters.back().point());
+    if (FResultPointCallback) {
+        FResultPointCallback(FPossibleCenters.back().point());
     }
     return true;
 }
@@ -376,7 +376,7 @@ int32_t TFinderPatternFinder::estimateRowSkip() {
     }
     const TFinderPattern* firstConfirmedCenter = nullptr;
     for (const auto& center : FPossibleCenters) {
-        if (center.count() >= 2) {
+        if (center.Count() >= 2) {
             if (firstConfirmedCenter == nullptr) {
                 firstConfirmedCenter = &center;
             } else {
@@ -384,7 +384,7 @@ int32_t TFinderPatternFinder::estimateRowSkip() {
                 // one is at least half the difference of their |dx| and |dy|
                 // further down (the worst case being a top-left found last), so
                 // the rows in between cannot hold a new pattern.
-                FhasSkipped = true;
+                FHasSkipped = true;
                 const float difference = std::fabs(firstConfirmedCenter->x() - center.x()) -
                                          std::fabs(firstConfirmedCenter->y() - center.y());
                 return floorToInt(difference) / 2;
@@ -398,7 +398,7 @@ bool TFinderPatternFinder::confirmedCentersAgree() const {
     int32_t confirmedCount = 0;
     float totalModuleSize = 0.0f;
     for (const auto& pattern : FPossibleCenters) {
-        if (pattern.count() >= 2) {
+        if (pattern.Count() >= 2) {
             ++confirmedCount;
             totalModuleSize += pattern.estimatedModuleSize();
         }

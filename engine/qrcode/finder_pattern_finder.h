@@ -74,10 +74,10 @@ private:
 
     const TBitMatrix& FImage;
     TFinderPatterns FPossibleCenters;
-    bool FhasSkipped = false;
+    bool FHasSkipped = false;
     bool FCentersFull = false;
     TStateCount FCrossCheckStateCount{};
-    TResultPointCallback FresultPointCallback;
+    TResultPointCallback FResultPointCallback;
 };
 
 } // namespace pavonis::qrcode

@@ -95,7 +95,7 @@ const TMode& TMode::forBits(int32_t bits) {
 }
 
 int32_t TMode::getCharacterCountBits(const qrcode::TVersion& version) const {
-    if (!FcharacterCountBitsForVersions) {
+    if (!FCharacterCountBitsForVersions) {
         throw std::invalid_argument("Character count doesn't apply to this mode");
     }
     const int32_t number = version.versionNumber();
@@ -105,7 +105,7 @@ int32_t TMode::getCharacterCountBits(const qrcode::TVersion& version) const {
     } else if (number <= 26) {
         offset = 1;
     }
-    return (*FcharacterCountBitsForVersions)[offset];
+    return (*FCharacterCountBitsForVersions)[offset];
 }
 
 } // namespace pavonis

@@ -38,9 +38,9 @@ public:
     // FNC1 and ECI, which carry no count.
     int32_t getCharacterCountBits(const qrcode::TVersion& version) const;
 
-    int32_t Bits() const { return Fbits; }
-    const std::u16string& Name() const { return Fname; }
-    const std::u16string& ToString() const { return Fname; }
+    int32_t Bits() const { return FBits; }
+    const std::u16string& Name() const { return FName; }
+    const std::u16string& ToString() const { return FName; }
 
     TMode(const TMode&) = delete;
     TMode& operator=(const TMode&) = delete;
@@ -48,12 +48,12 @@ public:
 private:
     TMode(std::optional<std::array<int32_t, 3>> characterCountBitsForVersions, int32_t bits,
           std::u16string name)
-        : FcharacterCountBitsForVersions(characterCountBitsForVersions), Fbits(bits), Fname(std::move(name)) {
+        : FCharacterCountBitsForVersions(characterCountBitsForVersions), FBits(bits), FName(std::move(name)) {
     }
 
-    std::optional<std::array<int32_t, 3>> FcharacterCountBitsForVersions;
-    int32_t Fbits;
-    std::u16string Fname;
+    std::optional<std::array<int32_t, 3>> FCharacterCountBitsForVersions;
+    int32_t FBits;
+    std::u16string FName;
 };
 
 } // namespace pavonis

@@ -70,8 +70,8 @@ std::optional<float> TQRCodeReader::pureModuleSize(int32_t firstX, int32_t first
     // Walk down the diagonal from the top-left dark pixel through the top-left
     // finder pattern (dark 1, light 1, dark 3, light 1, dark 1 modules); the
     // fifth colour change lies 7 modules from the start.
-    const int32_t width = image.width();
-    const int32_t height = image.height();
+    const int32_t width = image.Width();
+    const int32_t height = image.Height();
     int32_t x = firstX;
     int32_t y = firstY;
     bool inBlack = true;
@@ -113,7 +113,7 @@ std::optional<TBitMatrix> TQRCodeReader::cutPureGrid(const TBitMatrix& image) {
     if (bottom - top != right - left) {
         // A QR symbol is square: trust its height.
         right = left + (bottom - top);
-        if (right >= image.width()) {
+        if (right >= image.Width()) {
             return std::nullopt;
         }
     }

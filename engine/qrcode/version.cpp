@@ -251,11 +251,11 @@ constexpr std::array<int32_t, 34> VERSION_DECODE_INFO = makeVersionDecodeInfo();
 } // namespace
 
 TVersion::TECBlocks::TECBlocks(int32_t ecCodewordsPerBlock, std::vector<TECB> ecBlocks)
-    : FecCodewordsPerBlock(ecCodewordsPerBlock), FecBlocks(std::move(ecBlocks)) {}
+    : FEcCodewordsPerBlock(ecCodewordsPerBlock), FEcBlocks(std::move(ecBlocks)) {}
 
 int32_t TVersion::TECBlocks::NumBlocks() const {
     int32_t total = 0;
-    for (const TECB& group : FecBlocks) {
+    for (const TECB& group : FEcBlocks) {
         total += group.count;
     }
     return total;
@@ -263,10 +263,10 @@ int32_t TVersion::TECBlocks::NumBlocks() const {
 
 TVersion::TVersion(int32_t versionNumber, std::vector<int32_t> alignmentPatternCenters,
                    std::vector<TECBlocks> ecBlocks)
-    : FversionNumber(versionNumber), FalignmentPatternCenters(std::move(alignmentPatternCenters)),
-      FecBlocks(std::move(ecBlocks)), FTotalCodewords(0), FfunctionPattern(buildFunctionPattern()) {
+    : FVersionNumber(versionNumber), FAlignmentPatternCenters(std::move(alignmentPatternCenters)),
+      FEcBlocks(std::move(ecBlocks)), FTotalCodewords(0), FFunctionPattern(buildFunctionPattern()) {
     // Every level splits the same codewords differently; count them at level L.
-    const TECBlocks& blocks = FecBlocks.at(0);
+    const TECBlocks& blocks = FEcBlocks.at(0);
     for (const TECB& group : blocks.getECBlocks()) {
         FTotalCodewords += group.count * (group.dataCodewords + blocks.ecCodewordsPerBlock());
     }
@@ -313,7 +313,7 @@ const TVersion* TVersion::decodeVersionInformation(int32_t versionBits) {
 }
 
 const TVersion::TECBlocks& TVersion::getECBlocksForLevel(const TErrorCorrectionLevel& ecLevel) const {
-    return FecBlocks[static_cast<size_t>(ecLevel.ordinal())];
+    return FEcBlocks[static_cast<size_t>(ecLevel.ordinal())];
 }
 
 TBitMatrix TVersion::buildFunctionPattern() const {
@@ -324,21 +324,21 @@ TBitMatrix TVersion::buildFunctionPattern() const {
     bits.setRegion(d - 8, 0, 8, 9);
     bits.setRegion(0, d - 8, 9, 8);
     // Alignment patterns, except the three places the finders occupy.
-    const auto n = static_cast<int32_t>(FalignmentPatternCenters.size());
+    const auto n = static_cast<int32_t>(FAlignmentPatternCenters.size());
     for (int32_t x = 0; x < n; ++x) {
-        const int32_t i = FalignmentPatternCenters[static_cast<size_t>(x)] - 2;
+        const int32_t i = FAlignmentPatternCenters[static_cast<size_t>(x)] - 2;
         for (int32_t y = 0; y < n; ++y) {
             if ((x == 0 && (y == 0 || y == n - 1)) || (x == n - 1 && y == 0)) {
                 continue;
             }
-            bits.setRegion(FalignmentPatternCenters[static_cast<size_t>(y)] - 2, i, 5, 5);
+            bits.setRegion(FAlignmentPatternCenters[static_cast<size_t>(y)] - 2, i, 5, 5);
         }
     }
     // Timing patterns.
     bits.setRegion(6, 9, 1, d - 17);
     bits.setRegion(9, 6, d - 17, 1);
     // Version information blocks.
-    if (FversionNumber > 6) {
+    if (FVersionNumber > 6) {
         bits.setRegion(d - 11, 0, 3, 6);
         bits.setRegion(0, d - 11, 6, 3);
     }

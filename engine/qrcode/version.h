@@ -29,14 +29,14 @@ public:
     class TECBlocks {
     public:
         TECBlocks(int32_t ecCodewordsPerBlock, std::vector<TECB> ecBlocks);
-        int32_t ecCodewordsPerBlock() const { return FecCodewordsPerBlock; }
+        int32_t ecCodewordsPerBlock() const { return FEcCodewordsPerBlock; }
         int32_t NumBlocks() const;
-        int32_t TotalECCodewords() const { return FecCodewordsPerBlock * NumBlocks(); }
-        const std::vector<TECB>& getECBlocks() const { return FecBlocks; }
+        int32_t TotalECCodewords() const { return FEcCodewordsPerBlock * NumBlocks(); }
+        const std::vector<TECB>& getECBlocks() const { return FEcBlocks; }
 
     private:
-        int32_t FecCodewordsPerBlock;
-        std::vector<TECB> FecBlocks;
+        int32_t FEcCodewordsPerBlock;
+        std::vector<TECB> FEcBlocks;
     };
 
     // The shared entry for 1-40. Throws std::invalid_argument
@@ -49,10 +49,10 @@ public:
     // versionBits, or nullptr.
     static const TVersion* decodeVersionInformation(int32_t versionBits);
 
-    int32_t versionNumber() const { return FversionNumber; }
-    const std::vector<int32_t>& alignmentPatternCenters() const { return FalignmentPatternCenters; }
+    int32_t versionNumber() const { return FVersionNumber; }
+    const std::vector<int32_t>& alignmentPatternCenters() const { return FAlignmentPatternCenters; }
     int32_t TotalCodewords() const { return FTotalCodewords; }
-    int32_t DimensionForVersion() const { return 17 + 4 * FversionNumber; }
+    int32_t DimensionForVersion() const { return 17 + 4 * FVersionNumber; }
     const TECBlocks& getECBlocksForLevel(const TErrorCorrectionLevel& ecLevel) const;
 
     // A square matrix of DimensionForVersion modules with every module set
@@ -60,19 +60,19 @@ public:
     // information, timing and alignment patterns).
     TBitMatrix buildFunctionPattern() const;
     // The same matrix, built once with the version table and shared.
-    const TBitMatrix& functionPattern() const { return FfunctionPattern; }
+    const TBitMatrix& functionPattern() const { return FFunctionPattern; }
 
-    std::string ToString() const { return std::to_string(FversionNumber); }
+    std::string ToString() const { return std::to_string(FVersionNumber); }
 
     TVersion(int32_t versionNumber, std::vector<int32_t> alignmentPatternCenters,
              std::vector<TECBlocks> ecBlocks);
 
 private:
-    int32_t FversionNumber;
-    std::vector<int32_t> FalignmentPatternCenters;
-    std::vector<TECBlocks> FecBlocks; // L, M, Q, H in ordinal order
+    int32_t FVersionNumber;
+    std::vector<int32_t> FAlignmentPatternCenters;
+    std::vector<TECBlocks> FEcBlocks; // L, M, Q, H in ordinal order
     int32_t FTotalCodewords;
-    TBitMatrix FfunctionPattern;
+    TBitMatrix FFunctionPattern;
 };
 
 } // namespace pavonis::qrcode

@@ -57,7 +57,6 @@ public:
 
     // Resets every reader in list order.
     void reset();
-    void Reset() { reset(); }
     // Moves the reader built for `format` to the front of the list, keeping
     // the others in their relative order; nothing when the list has none.
     void moveToFront(TBarcodeFormat format);

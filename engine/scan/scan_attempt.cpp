@@ -254,7 +254,7 @@ std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
                 continue;
             }
             for (int32_t x = 0; x < trace.width; ++x) {
-                const bool dark = bits->GetBit(x * TGreyRowEdges::SUBPIXELS + TGreyRowEdges::SUBPIXELS / 2);
+                const bool dark = bits->getBit(x * TGreyRowEdges::SUBPIXELS + TGreyRowEdges::SUBPIXELS / 2);
                 trace.pixels[static_cast<size_t>(y * trace.width + x)] = dark ? 0 : 255;
             }
         }

@@ -102,12 +102,12 @@ public:
     void setAttempts(const std::vector<std::string>& names);
     // The attempt that gave the last scan's result: "first-pass" or a cascade
     // attempt's name; empty when the last scan found nothing.
-    const std::string& LastAttempt() const { return FLastAttempt; }
+    const std::string& lastAttempt() const { return FLastAttempt; }
     // With a trace, each later scan records what its reading (or last)
     // attempt saw; nullptr stops the recording. The trace is not owned.
     void setTrace(TScanTrace* trace) { FTrace = trace; }
 
-    const TDecodeHints& Hints() const { return *FHints; }
+    const TDecodeHints& hints() const { return *FHints; }
     const TMultiFormatReader& MultiFormatReader() const { return *FMultiFormatReader; }
 
 private:

@@ -166,8 +166,8 @@ TEST(HybridBinarizer, SmallSourcesGiveNoMatrixAndMatrixIsKept) {
     THybridBinarizer binarizer(source.get());
     const auto first = binarizer.BlackMatrix();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->width(), 40);
-    EXPECT_EQ(first->height(), 40);
+    EXPECT_EQ(first->Width(), 40);
+    EXPECT_EQ(first->Height(), 40);
     EXPECT_EQ(binarizer.BlackMatrix().get(), first.get());
 }
 
@@ -211,7 +211,7 @@ TEST(GlobalHistogramBinarizer, BlackRowMarksDarkBarsExceptTheEnds) {
     ASSERT_EQ(row.get(), stale.get()); // a wide enough row is reused
     for (int32_t x = 0; x < 130; ++x) {
         const bool dark = x < width && grey[static_cast<size_t>(x)] == 30;
-        EXPECT_EQ(row->GetBit(x), dark && x != 0 && x != width - 1) << x;
+        EXPECT_EQ(row->getBit(x), dark && x != 0 && x != width - 1) << x;
     }
     const auto shortRow = TBitArrayHelpers::CreateBitArray(99);
     const auto fresh = binarizer.GetBlackRow(0, shortRow);
@@ -231,7 +231,7 @@ TEST(GlobalHistogramBinarizer, SharpeningSeparatesBlurredEdges) {
     ASSERT_NE(row, nullptr);
     std::vector<int32_t> black;
     for (int32_t x = 0; x < 20; ++x) {
-        if (row->GetBit(x)) {
+        if (row->getBit(x)) {
             black.push_back(x);
         }
     }
@@ -270,7 +270,7 @@ TEST(GlobalHistogramBinarizer, BlackRowFollowsThePixelRuleAtEveryWidth) {
                 const auto at = [&](int32_t i) { return static_cast<int32_t>(grey[static_cast<size_t>(i)]); };
                 expected = (4 * at(x) - at(x - 1) - at(x + 1)) / 2 < *blackPoint;
             }
-            ASSERT_EQ(row->GetBit(x), expected) << "width " << width << ", pixel " << x;
+            ASSERT_EQ(row->getBit(x), expected) << "width " << width << ", pixel " << x;
         }
     }
 }
@@ -411,7 +411,7 @@ TEST(BinaryBitmap, RowsAndRotation) {
     THybridBinarizer binarizer(source.get());
     TBinaryBitmap bitmap(&binarizer);
     EXPECT_TRUE(bitmap.RotateSupported());
-    const auto row = bitmap.getBlackRow(20, nullptr);
+    const auto row = bitmap.GetBlackRow(20, nullptr);
     const auto direct = binarizer.GetBlackRow(20, nullptr);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Bits(), direct->Bits());

@@ -14,7 +14,7 @@ namespace {
 std::shared_ptr<TBitArray> rowWithBits(int32_t size, const std::vector<int32_t>& setBits) {
     auto row = TBitArrayHelpers::CreateBitArray(size);
     for (const int32_t i : setBits) {
-        row->SetBit(i, true);
+        row->setBit(i, true);
     }
     return row;
 }
@@ -22,7 +22,7 @@ std::shared_ptr<TBitArray> rowWithBits(int32_t size, const std::vector<int32_t>&
 std::vector<bool> bitsOf(const TBitArray& row) {
     std::vector<bool> bits;
     for (int32_t i = 0; i < row.Size(); ++i) {
-        bits.push_back(row.GetBit(i));
+        bits.push_back(row.getBit(i));
     }
     return bits;
 }
@@ -39,7 +39,7 @@ TModelRow randomRow(int32_t size, std::mt19937& random, double density) {
     for (int32_t i = 0; i < size; ++i) {
         const bool bit = coin(random);
         result.model.push_back(bit);
-        result.row->SetBit(i, bit);
+        result.row->setBit(i, bit);
     }
     return result;
 }
@@ -121,7 +121,7 @@ TEST(BitArray, SetRangeAcrossWordsAndErrors) {
         auto row = TBitArrayHelpers::CreateBitArray(c.size);
         row->setRange(c.start, c.ending);
         for (int32_t i = 0; i < c.size; ++i) {
-            EXPECT_EQ(row->GetBit(i), i >= c.start && i < c.ending)
+            EXPECT_EQ(row->getBit(i), i >= c.start && i < c.ending)
                 << c.start << ".." << c.ending << " bit " << i;
         }
     }
@@ -185,20 +185,20 @@ TEST(BitArray, AppendBitGrowsWordByWord) {
     auto sized = rowWithBits(32, {31});
     sized->appendBit(true);
     EXPECT_EQ(sized->Size(), 33);
-    EXPECT_TRUE(sized->GetBit(31));
-    EXPECT_TRUE(sized->GetBit(32));
+    EXPECT_TRUE(sized->getBit(31));
+    EXPECT_TRUE(sized->getBit(32));
 }
 
 TEST(BitArray, WordsAreSharedAndWrittenWhole) {
     auto row = TBitArrayHelpers::CreateBitArray(64);
     row->setBulk(32, static_cast<int32_t>(0x80000001u));
-    EXPECT_TRUE(row->GetBit(32));
-    EXPECT_TRUE(row->GetBit(63));
+    EXPECT_TRUE(row->getBit(32));
+    EXPECT_TRUE(row->getBit(63));
     EXPECT_EQ(row->getNextSet(33), 63);
     row->Bits()[0] = 4; // the word array is the row's own storage
-    EXPECT_TRUE(row->GetBit(2));
-    row->SetBit(2, false);
-    EXPECT_FALSE(row->GetBit(2));
+    EXPECT_TRUE(row->getBit(2));
+    row->setBit(2, false);
+    EXPECT_FALSE(row->getBit(2));
     row->clear();
     EXPECT_EQ(row->getNextSet(0), 64);
 }

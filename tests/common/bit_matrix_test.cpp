@@ -33,13 +33,13 @@ std::string invalidArgumentOf(F&& f) {
 
 TEST(BitMatrix, DimensionsAndErrors) {
     const TBitMatrix m(33, 2);
-    EXPECT_EQ(m.width(), 33);
-    EXPECT_EQ(m.height(), 2);
+    EXPECT_EQ(m.Width(), 33);
+    EXPECT_EQ(m.Height(), 2);
     EXPECT_EQ(m.rowSize(), 2);
     EXPECT_EQ(m.Bits().size(), 4u);
     const TBitMatrix square(5);
-    EXPECT_EQ(square.width(), 5);
-    EXPECT_EQ(square.height(), 5);
+    EXPECT_EQ(square.Width(), 5);
+    EXPECT_EQ(square.Height(), 5);
 
     const std::string message = "Both dimensions must be greater than 0";
     EXPECT_EQ(invalidArgumentOf([] { TBitMatrix(0, 1); }), message);

@@ -49,7 +49,7 @@ int32_t slowMultiply(int32_t a, int32_t b, int32_t primitive, int32_t size) {
 TEST(GenericGF, TablesAndArithmeticAgreeWithTheFieldDefinition) {
     for (const FieldCase& c : kFields) {
         const TGenericGF& gf = c.field();
-        EXPECT_EQ(gf.size(), c.size) << c.name;
+        EXPECT_EQ(gf.Size(), c.size) << c.name;
         EXPECT_EQ(gf.GeneratorBase(), c.generatorBase) << c.name;
         EXPECT_EQ(gf.exp(0), 1) << c.name;
         EXPECT_EQ(gf.exp(c.size - 1), 1) << c.name;

@@ -40,8 +40,8 @@ TEST(GridSampler, SamplesEachModuleUnderItsMappedCentre) {
     const auto bits = DefaultGridSampler::sampleModuleGrid(image, kDim, kDim, 0, 0, kDim, 0, kDim, kDim, 0,
                                                            kDim, lo, lo, hi, lo, hi, hi, lo, hi);
     ASSERT_TRUE(bits.has_value());
-    ASSERT_EQ(bits->width(), kDim);
-    ASSERT_EQ(bits->height(), kDim);
+    ASSERT_EQ(bits->Width(), kDim);
+    ASSERT_EQ(bits->Height(), kDim);
     for (int32_t y = 0; y < kDim; ++y) {
         for (int32_t x = 0; x < kDim; ++x) {
             EXPECT_EQ(bits->getBit(x, y), module(x, y)) << x << "," << y;

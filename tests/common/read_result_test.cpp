@@ -152,7 +152,7 @@ TEST(ByteSegments, OutliveTheDecoderResultThroughMetadata) {
 
 TEST(DecodeHints, KeepsOneValueOfItsKindPerKey) {
     TDecodeHints hints;
-    EXPECT_TRUE(hints.empty());
+    EXPECT_TRUE(hints.Empty());
     hints.put(TDecodeHintType::TRY_HARDER);
     hints.put(TDecodeHintType::POSSIBLE_FORMATS, TBarcodeFormatList{TBarcodeFormat::QR_CODE});
     hints.put(TDecodeHintType::CHARACTER_SET, std::string("Shift_JIS"));

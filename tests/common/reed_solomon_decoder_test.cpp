@@ -88,7 +88,7 @@ TEST(ReedSolomonDecoder, RestoresBlocksWithUpToHalfTheCheckCodewordsWrong) {
     for (const BlockCase& c : kBlockCases) {
         const TGenericGF& gf = c.field();
         const TReedSolomonDecoder decoder(gf);
-        std::uniform_int_distribution<int32_t> value(0, gf.size() - 1);
+        std::uniform_int_distribution<int32_t> value(0, gf.Size() - 1);
         // Long blocks are slow to correct under the sanitizers: fewer trials there.
         const int trials = c.total > 100 ? 2 : 4;
         for (int32_t errors = 0; errors <= c.ecCount / 2; ++errors) {
@@ -99,7 +99,7 @@ TEST(ReedSolomonDecoder, RestoresBlocksWithUpToHalfTheCheckCodewordsWrong) {
                 }
                 const std::vector<int32_t> original = encode(gf, data, c.ecCount);
                 std::vector<int32_t> received = original;
-                corrupt(received, errors, gf.size(), random);
+                corrupt(received, errors, gf.Size(), random);
                 ASSERT_TRUE(decoder.decode(received, c.ecCount))
                     << c.fieldName << " " << c.total << "/" << c.ecCount << " errors " << errors;
                 ASSERT_EQ(received, original)
@@ -114,7 +114,7 @@ TEST(ReedSolomonDecoder, TooManyErrorsFailOrGiveAValidCodeword) {
     for (const BlockCase& c : kBlockCases) {
         const TGenericGF& gf = c.field();
         const TReedSolomonDecoder decoder(gf);
-        std::uniform_int_distribution<int32_t> value(0, gf.size() - 1);
+        std::uniform_int_distribution<int32_t> value(0, gf.Size() - 1);
         const int32_t maxErrors = std::min(c.total, c.ecCount + 4);
         const int trials = c.total > 100 ? 2 : 8;
         for (int32_t errors = c.ecCount / 2 + 1; errors <= maxErrors; ++errors) {
@@ -124,7 +124,7 @@ TEST(ReedSolomonDecoder, TooManyErrorsFailOrGiveAValidCodeword) {
                     d = value(random);
                 }
                 std::vector<int32_t> received = encode(gf, data, c.ecCount);
-                corrupt(received, errors, gf.size(), random);
+                corrupt(received, errors, gf.Size(), random);
                 if (decoder.decode(received, c.ecCount)) {
                     EXPECT_TRUE(isCodeword(gf, received, c.ecCount))
                         << c.fieldName << " " << c.total << "/" << c.ecCount << " errors " << errors;

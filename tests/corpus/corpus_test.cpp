@@ -235,7 +235,7 @@ TEST_F(Corpus, NoWrongTextAndNothingWhereNothingIs) {
         }
         EXPECT_TRUE(isEntrySymbol(entry, *result))
             << entry.field("file") << ": wrong " << barcodeFormatName(result->BarcodeFormat()) << " "
-            << toUtf8(result->text()) << " (attempt " << scanner.LastAttempt() << ")";
+            << toUtf8(result->text()) << " (attempt " << scanner.lastAttempt() << ")";
     }
 }
 

@@ -22,18 +22,18 @@ using testing::toBitMatrix;
 std::unique_ptr<TReadResult> readWith(TDataMatrixReader& reader, const TBitMatrix& grid) {
     const TBitMatrix image = drawSymbol(
         [&] {
-            testing::TModuleGrid rows(static_cast<size_t>(grid.height()), std::vector<bool>(static_cast<size_t>(grid.width())));
-            for (int32_t y = 0; y < grid.height(); ++y) {
-                for (int32_t x = 0; x < grid.width(); ++x) {
+            testing::TModuleGrid rows(static_cast<size_t>(grid.Height()), std::vector<bool>(static_cast<size_t>(grid.Width())));
+            for (int32_t y = 0; y < grid.Height(); ++y) {
+                for (int32_t x = 0; x < grid.Width(); ++x) {
                     rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = grid.getBit(x, y);
                 }
             }
             return rows;
         }(),
         6, 4);
-    TBitmap frame(image.width(), image.height());
-    for (int32_t y = 0; y < image.height(); ++y) {
-        for (int32_t x = 0; x < image.width(); ++x) {
+    TBitmap frame(image.Width(), image.Height());
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        for (int32_t x = 0; x < image.Width(); ++x) {
             const uint8_t grey = image.getBit(x, y) ? 20 : 235;
             frame.ScanLine(y)[3 * x] = frame.ScanLine(y)[3 * x + 1] = frame.ScanLine(y)[3 * x + 2] = grey;
         }

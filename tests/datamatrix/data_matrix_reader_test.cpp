@@ -38,9 +38,9 @@ std::unique_ptr<TReadResult> readFrame(const TBitmap& frame, const TDecodeHints*
 
 // A white frame holding only the given black pixels' bitmap.
 TBitmap frameFromMatrix(const TBitMatrix& matrix) {
-    TBitmap frame(matrix.width(), matrix.height());
-    for (int32_t y = 0; y < matrix.height(); ++y) {
-        for (int32_t x = 0; x < matrix.width(); ++x) {
+    TBitmap frame(matrix.Width(), matrix.Height());
+    for (int32_t y = 0; y < matrix.Height(); ++y) {
+        for (int32_t x = 0; x < matrix.Width(); ++x) {
             const uint8_t grey = matrix.getBit(x, y) ? 0 : 255;
             for (int32_t c = 0; c < 3; ++c) {
                 frame.ScanLine(y)[x * 3 + c] = grey;

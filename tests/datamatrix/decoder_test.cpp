@@ -40,10 +40,10 @@ TEST(DataMatrixVersion, TableMatchesTheSymbolAttributes) {
         EXPECT_EQ(version->ecBlocks().ECCodewords(), row.ecPerBlock);
         int32_t blocks = 0;
         for (const TVersion::TECB& group : version->ecBlocks().ECBBlocksValue()) {
-            blocks += group.count();
+            blocks += group.Count();
         }
         EXPECT_EQ(blocks, row.blocks) << row.version;
-        EXPECT_EQ(version->totalCodewords(), row.total) << row.version;
+        EXPECT_EQ(version->TotalCodewords(), row.total) << row.version;
     }
     EXPECT_EQ(TVersion::getVersionForDimensions(12, 26)->versionNumber(), 27);
     EXPECT_EQ(TVersion::getVersionForDimensions(26, 12), nullptr);
@@ -59,14 +59,14 @@ TEST(DataMatrixDecoder, DecodesEverySymbolSize) {
         const std::string text = "Pv" + std::to_string(size); // fits the 3 data codewords of 10x10
         const TBitMatrix bits = toBitMatrix(encodeDataMatrix(text, size));
         const TVersion& version = TVersion::versions()[static_cast<size_t>(size - 1)];
-        ASSERT_EQ(bits.height(), version.symbolSizeRows()) << size;
-        ASSERT_EQ(bits.width(), version.symbolSizeColumns()) << size;
+        ASSERT_EQ(bits.Height(), version.symbolSizeRows()) << size;
+        ASSERT_EQ(bits.Width(), version.symbolSizeColumns()) << size;
 
         TBitMatrixParser parser(bits);
         ASSERT_EQ(parser.Version(), &version);
         const auto codewords = parser.readCodewords();
         ASSERT_TRUE(codewords.has_value()) << size;
-        EXPECT_EQ(static_cast<int32_t>(codewords->size()), version.totalCodewords());
+        EXPECT_EQ(static_cast<int32_t>(codewords->size()), version.TotalCodewords());
 
         const std::unique_ptr<TDecoderResult> result = decoder.decode(bits);
         ASSERT_NE(result, nullptr) << size;
@@ -89,14 +89,14 @@ TEST(DataMatrixDecoder, ReadsTheSmallestSymbolInPlacementOrder) {
 
 TEST(DataMatrixDecoder, DeinterleavesTheLargestSymbol) {
     const TVersion& version = *TVersion::getVersionForDimensions(144, 144);
-    std::vector<uint8_t> raw(static_cast<size_t>(version.totalCodewords()));
+    std::vector<uint8_t> raw(static_cast<size_t>(version.TotalCodewords()));
     for (size_t k = 0; k < raw.size(); ++k) {
         raw[k] = static_cast<uint8_t>(k);
     }
     const std::vector<TDataBlock> blocks = TDataBlock::getDataBlocks(raw, version);
     ASSERT_EQ(blocks.size(), 10u);
     for (size_t j = 0; j < blocks.size(); ++j) {
-        EXPECT_EQ(blocks[j].NumDataCodewords(), j < 8 ? 156 : 155);
+        EXPECT_EQ(blocks[j].numDataCodewords(), j < 8 ? 156 : 155);
         EXPECT_EQ(blocks[j].codewords().size(), j < 8 ? 218u : 217u);
         EXPECT_EQ(blocks[j].codewords()[0], static_cast<uint8_t>(j)); // first pass is round robin
     }

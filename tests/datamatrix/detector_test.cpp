@@ -79,7 +79,7 @@ TEST(DataMatrixDetector, SamplesTheModuleGridOfAnUprightSymbol) {
         const TBitMatrix image = testing::drawSymbol(grid, 5, 3);
         const std::unique_ptr<TDetectorResult> result = TDataMatrixDetector(image).detect();
         ASSERT_NE(result, nullptr) << sizeOption;
-        EXPECT_EQ(result->bits(), testing::toBitMatrix(grid)) << sizeOption;
+        EXPECT_EQ(result->Bits(), testing::toBitMatrix(grid)) << sizeOption;
     }
 }
 

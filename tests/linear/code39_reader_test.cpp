@@ -208,7 +208,7 @@ TEST(Code39Reader, RowsWithoutASymbol) {
     empty.insert(empty.end(), startStop.end() - 24, startStop.end());
 
     auto lastPixelOnly = TBitArrayHelpers::CreateBitArray(50);
-    lastPixelOnly->SetBit(49, true);
+    lastPixelOnly->setBit(49, true);
     auto truncated = std::vector<bool>(startStop.begin(), startStop.end() - 6); // row ends inside the stop
 
     struct TCase {

@@ -55,11 +55,11 @@ TEST(GreyRowEdges, SubPixelEdgesOfBlurredNarrowBars) {
         EXPECT_NEAR(edges.Edges()[2 * i + 1], bars[i].second - 0.5, 0.5) << "bar " << i << " end";
     }
     // The bit row: dark between each bar's edges, at four bits a pixel.
-    EXPECT_FALSE(bits->GetBit(19 * 4));
-    EXPECT_TRUE(bits->GetBit(21 * 4));
-    EXPECT_FALSE(bits->GetBit(22 * 4 + 2));
-    EXPECT_TRUE(bits->GetBit(29 * 4));
-    EXPECT_FALSE(bits->GetBit(40 * 4));
+    EXPECT_FALSE(bits->getBit(19 * 4));
+    EXPECT_TRUE(bits->getBit(21 * 4));
+    EXPECT_FALSE(bits->getBit(22 * 4 + 2));
+    EXPECT_TRUE(bits->getBit(29 * 4));
+    EXPECT_FALSE(bits->getBit(40 * 4));
 }
 
 TEST(GreyRowEdges, LinesWithoutContrastGiveNothing) {

@@ -45,7 +45,7 @@ std::shared_ptr<TBitArray> makeRow(const std::vector<bool>& bars, int32_t left, 
     auto row = TBitArrayHelpers::CreateBitArray(left + static_cast<int32_t>(bars.size()) + right);
     for (size_t i = 0; i < bars.size(); ++i) {
         if (bars[i]) {
-            row->SetBit(left + static_cast<int32_t>(i), true);
+            row->setBit(left + static_cast<int32_t>(i), true);
         }
     }
     return row;

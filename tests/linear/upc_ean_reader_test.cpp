@@ -179,13 +179,13 @@ TEST(UPCEANGuards, BlackPixelInAQuietZoneRejectsTheSymbol) {
     // would only widen the guard's outer bar).
     for (const int32_t blackAt : {14, 17, 20 + 190 + 2, 20 + 190 + 5}) {
         auto row = makeRow(bars, 20, 20);
-        row->SetBit(blackAt, true);
+        row->setBit(blackAt, true);
         EXPECT_EQ(reader.decodeRow(0, *row, nullptr), nullptr) << "black pixel at " << blackAt;
     }
     // Just outside the guards' own width the zones are satisfied.
     for (const int32_t blackAt : {13, 20 + 190 + 6}) {
         auto row = makeRow(bars, 20, 20);
-        row->SetBit(blackAt, true);
+        row->setBit(blackAt, true);
         EXPECT_NE(reader.decodeRow(0, *row, nullptr), nullptr) << "black pixel at " << blackAt;
     }
 }

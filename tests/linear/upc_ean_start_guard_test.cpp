@@ -72,7 +72,7 @@ TEST(UPCEANStartGuard, EverySmallRowAgreesWithThePlainSearch) {
         for (uint32_t bits = 0; bits < (1u << size); ++bits) {
             TBitArray row(size);
             for (int32_t i = 0; i < size; ++i) {
-                row.SetBit(i, ((bits >> i) & 1u) != 0);
+                row.setBit(i, ((bits >> i) & 1u) != 0);
             }
             expectSame(row, found);
         }

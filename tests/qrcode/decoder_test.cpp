@@ -175,7 +175,7 @@ TEST(QRDecoder, MirrorCorrectionSwapsBottomLeftAndTopRight) {
 // Flips every data module in the bottom-right rows x columns corner, where
 // the first codewords lie; function patterns stay intact.
 void damageCorner(TBitMatrix& bits, int32_t columns, int32_t rows) {
-    const int32_t d = bits.height();
+    const int32_t d = bits.Height();
     const TBitMatrix function =
         qrcode::TVersion::getProvisionalVersionForDimension(d)->buildFunctionPattern();
     for (int32_t y = d - rows; y < d; ++y) {

@@ -50,9 +50,9 @@ TEST(Detector, SamplesAVersion1SymbolFromTheThreeFinderPatterns) {
     TDetector detector(image);
     const auto result = detector.detect();
     ASSERT_NE(result, nullptr);
-    ASSERT_EQ(result->bits().width(), 21);
-    ASSERT_EQ(result->bits().height(), 21);
-    EXPECT_EQ(differences(result->bits(), grid), 0);
+    ASSERT_EQ(result->Bits().Width(), 21);
+    ASSERT_EQ(result->Bits().Height(), 21);
+    EXPECT_EQ(differences(result->Bits(), grid), 0);
     ASSERT_EQ(result->points().size(), 3u);
     // Bottom-left, top-left, top-right finder centres.
     const float expected[3][2] = {{37.5f, 107.5f}, {37.5f, 37.5f}, {107.5f, 37.5f}};
@@ -82,8 +82,8 @@ TEST(Detector, SamplesRotatedAndTiltedSymbolsThroughTheAlignmentPattern) {
         TDetector detector(image);
         const auto result = detector.detect();
         ASSERT_NE(result, nullptr) << c.what;
-        ASSERT_EQ(result->bits().width(), grid.width) << c.what;
-        EXPECT_EQ(differences(result->bits(), grid), 0) << c.what;
+        ASSERT_EQ(result->Bits().Width(), grid.width) << c.what;
+        EXPECT_EQ(differences(result->Bits(), grid), 0) << c.what;
         ASSERT_EQ(result->points().size(), 4u) << c.what;
         // The bottom-right alignment centre lies 6.5 modules in from the corner.
         const auto d = static_cast<float>(grid.width);
@@ -111,7 +111,7 @@ TEST(Detector, WithoutAnAlignmentPatternFitsTheParallelogram) {
     const auto result = detector.detect();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->points().size(), 3u);
-    EXPECT_EQ(differences(result->bits(), grid), 0);
+    EXPECT_EQ(differences(result->Bits(), grid), 0);
 }
 
 TEST(Detector, SymbolsTouchingTheImageBorderAreMeasuredWithClippedRuns) {
@@ -120,7 +120,7 @@ TEST(Detector, SymbolsTouchingTheImageBorderAreMeasuredWithClippedRuns) {
     TDetector detector(image);
     const auto result = detector.detect();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(differences(result->bits(), grid), 0);
+    EXPECT_EQ(differences(result->Bits(), grid), 0);
 }
 
 TEST(Detector, ReportsCandidatePointsThroughTheHintCallback) {

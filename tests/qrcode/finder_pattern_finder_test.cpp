@@ -71,7 +71,7 @@ TEST(FinderPatternFinder, FindsTheThreeCentresOfStraightSymbols) {
         // Centres are seen on several rows and merged: the running average of
         // the module size stays at the drawn size.
         for (const auto& pattern : {info->bottomLeft(), info->topLeft(), info->topRight()}) {
-            EXPECT_GE(pattern.count(), 2) << what;
+            EXPECT_GE(pattern.Count(), 2) << what;
             EXPECT_NEAR(pattern.estimatedModuleSize(), static_cast<float>(c.moduleSize), 0.5f) << what;
         }
     }
@@ -131,9 +131,9 @@ TEST(FinderPatternFinder, PatternsCutByTheBorderAreRejected) {
     // The symbol's top two module rows lie above the image: the top finder
     // patterns lose their outer ring there and must not be taken.
     const TBitMatrix full = test::drawGrid(grid, 4, 4);
-    TBitMatrix cut(full.width(), full.height() - 24);
-    for (int32_t y = 0; y < cut.height(); ++y) {
-        for (int32_t x = 0; x < cut.width(); ++x) {
+    TBitMatrix cut(full.Width(), full.Height() - 24);
+    for (int32_t y = 0; y < cut.Height(); ++y) {
+        for (int32_t x = 0; x < cut.Width(); ++x) {
             if (full.getBit(x, y + 24)) {
                 cut.setBit(x, y, true);
             }
@@ -151,16 +151,16 @@ TEST(FinderPatternFinder, MoreThanThreeCandidatesKeepTheThreeThatAgree) {
     // 9 px/module: the outlier in module size is dropped.
     const TModuleGrid grid = qrGrid(1);
     const TBitMatrix symbol = test::drawGrid(grid, 4, 4);
-    TBitMatrix image(symbol.width() + 120, symbol.height() + 40);
-    for (int32_t y = 0; y < symbol.height(); ++y) {
-        for (int32_t x = 0; x < symbol.width(); ++x) {
+    TBitMatrix image(symbol.Width() + 120, symbol.Height() + 40);
+    for (int32_t y = 0; y < symbol.Height(); ++y) {
+        for (int32_t x = 0; x < symbol.Width(); ++x) {
             if (symbol.getBit(x, y)) {
                 image.setBit(x, y, true);
             }
         }
     }
     // 7 x 7 modules of 9 px: dark ring, light ring, dark 3 x 3 centre.
-    const int32_t ox = symbol.width() + 30;
+    const int32_t ox = symbol.Width() + 30;
     const int32_t oy = 30;
     image.setRegion(ox, oy, 63, 63);
     for (int32_t y = oy + 9; y < oy + 54; ++y) {
@@ -230,11 +230,11 @@ TEST(FinderPatternFinder, KeepsAtMostTheBoundedNumberOfCentres) {
 TEST(FinderPattern, MergingAveragesPositionsAndModuleSizesByCount) {
     const TFinderPattern pattern(10.0f, 20.0f, 4.0f, 3);
     const TFinderPattern merged = pattern.mergedWith(24.0f, 14.0f, 8.0f); // row 24, column 14
-    EXPECT_EQ(merged.count(), 4);
+    EXPECT_EQ(merged.Count(), 4);
     EXPECT_FLOAT_EQ(merged.x(), 11.0f);
     EXPECT_FLOAT_EQ(merged.y(), 21.0f);
     EXPECT_FLOAT_EQ(merged.estimatedModuleSize(), 5.0f);
-    EXPECT_EQ(pattern.count(), 3); // the original is unchanged
+    EXPECT_EQ(pattern.Count(), 3); // the original is unchanged
     EXPECT_FLOAT_EQ(pattern.x(), 10.0f);
 
     struct Case {

@@ -70,7 +70,7 @@ TEST(QRCodeReader, PureBarcodeWiderThanTallIsCutAsASquareOfItsHeight) {
     TBitMatrix image = test::drawGrid(grid, 4, 4);
     // A stray dark pixel in the bottom row of the symbol's rows, right of it:
     // the dark area is now wider than tall.
-    image.setBit(image.width() - 3, 4 * 4 + 21 * 4 - 1, true);
+    image.setBit(image.Width() - 3, 4 * 4 + 21 * 4 - 1, true);
     TDecodeHints hints;
     hints.put(TDecodeHintType::PURE_BARCODE);
     const auto result = readImage(image, &hints);

@@ -10,8 +10,8 @@ namespace {
 
 int32_t clearModules(const TBitMatrix& bits) {
     int32_t clear = 0;
-    for (int32_t y = 0; y < bits.height(); ++y) {
-        for (int32_t x = 0; x < bits.width(); ++x) {
+    for (int32_t y = 0; y < bits.Height(); ++y) {
+        for (int32_t x = 0; x < bits.Width(); ++x) {
             clear += bits.getBit(x, y) ? 0 : 1;
         }
     }
@@ -29,8 +29,8 @@ TEST(Version, EveryLevelFillsTheDataRegionOfEveryVersion) {
         EXPECT_EQ(version.versionNumber(), number);
         EXPECT_EQ(version.ToString(), std::to_string(number));
         const TBitMatrix pattern = version.buildFunctionPattern();
-        ASSERT_EQ(pattern.width(), 4 * number + 17);
-        ASSERT_EQ(pattern.height(), 4 * number + 17);
+        ASSERT_EQ(pattern.Width(), 4 * number + 17);
+        ASSERT_EQ(pattern.Height(), 4 * number + 17);
         EXPECT_EQ(version.TotalCodewords(), clearModules(pattern) / 8) << number;
         for (const TErrorCorrectionLevel* level : LEVELS) {
             const TVersion::TECBlocks& blocks = version.getECBlocksForLevel(*level);

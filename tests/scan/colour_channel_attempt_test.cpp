@@ -59,11 +59,11 @@ TEST(ColourChannelAttempt, ReadsLightBlueOnDarkBlue) {
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->BarcodeFormat(), c.format);
         EXPECT_EQ(result->text(), std::u16string(c.data, c.data + std::char_traits<char>::length(c.data)));
-        EXPECT_EQ(scanner.LastAttempt(), "colour-channel");
+        EXPECT_EQ(scanner.lastAttempt(), "colour-channel");
 
         // Grey symbols are the first pass's.
         ASSERT_NE(scanner.Scan(plain), nullptr);
-        EXPECT_EQ(scanner.LastAttempt(), "first-pass");
+        EXPECT_EQ(scanner.lastAttempt(), "first-pass");
     }
 }
 

@@ -62,7 +62,7 @@ TEST(EdgeDistanceAttempt, ReadsAnInkSpreadEAN13TheOthersMiss) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->BarcodeFormat(), F::EAN_13);
     EXPECT_EQ(result->text(), u"4006381333931");
-    EXPECT_EQ(scanner.LastAttempt(), "edge-distances");
+    EXPECT_EQ(scanner.lastAttempt(), "edge-distances");
     // Points in frame pixels, on the symbol.
     ASSERT_GE(result->resultPoints().size(), 2u);
     EXPECT_NEAR(result->resultPoints()[0].x(), 62.0f + 6.0f, 4.0f);

@@ -64,16 +64,16 @@ TEST(FallbackCascade, ReadsALightSymbolOnDarkAndNamesTheAttempt) {
     const auto result = scanner.Scan(frame);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), u"NEGATIVE");
-    EXPECT_EQ(scanner.LastAttempt(), "invert");
+    EXPECT_EQ(scanner.lastAttempt(), "invert");
 
     scanner.setFirstPassOnly(true);
     EXPECT_EQ(scanner.Scan(frame), nullptr);
-    EXPECT_EQ(scanner.LastAttempt(), "");
+    EXPECT_EQ(scanner.lastAttempt(), "");
 
     // The first pass keeps the frames it reads, and says so.
     scanner.setFirstPassOnly(false);
     ASSERT_NE(scanner.Scan(inverted(frame)), nullptr);
-    EXPECT_EQ(scanner.LastAttempt(), "first-pass");
+    EXPECT_EQ(scanner.lastAttempt(), "first-pass");
 }
 
 TEST(FallbackCascade, GreyRowsReadBlurredSmallModules) {
@@ -99,7 +99,7 @@ TEST(FallbackCascade, GreyRowsReadBlurredSmallModules) {
         const auto result = scanner.Scan(frame);
         ASSERT_NE(result, nullptr) << testCase.data << " " << testCase.module;
         EXPECT_EQ(result->text(), testCase.text);
-        EXPECT_EQ(scanner.LastAttempt(), "grey-rows");
+        EXPECT_EQ(scanner.lastAttempt(), "grey-rows");
         // Points in frame pixels: inside the symbol's extent.
         ASSERT_GE(result->resultPoints().size(), 2u);
         EXPECT_GT(result->resultPoints()[0].x(), 30.0f);

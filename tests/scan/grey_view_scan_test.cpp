@@ -76,7 +76,7 @@ std::string describe(const std::unique_ptr<TReadResult>& result, const TScanMana
     for (const auto& point : result->resultPoints()) {
         line << " (" << point.x() << " " << point.y() << ")";
     }
-    line << " by " << scanner.LastAttempt();
+    line << " by " << scanner.lastAttempt();
     return line.str();
 }
 

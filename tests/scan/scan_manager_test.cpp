@@ -15,7 +15,7 @@ namespace {
 using F = TBarcodeFormat;
 
 const TBarcodeFormatList* possibleFormats(const TScanManager& scanner) {
-    return scanner.Hints().getIf<TBarcodeFormatList>(TDecodeHintType::POSSIBLE_FORMATS);
+    return scanner.hints().getIf<TBarcodeFormatList>(TDecodeHintType::POSSIBLE_FORMATS);
 }
 
 TEST(ScanManager, FormatGoesToTheFrontOfThePossibleFormats) {
@@ -23,7 +23,7 @@ TEST(ScanManager, FormatGoesToTheFrontOfThePossibleFormats) {
     const TScanManager application(F::CODABAR);
     ASSERT_NE(possibleFormats(application), nullptr);
     EXPECT_EQ(*possibleFormats(application), TBarcodeFormatList{F::CODABAR});
-    EXPECT_EQ(TMultiFormatReader::readerOrder(&application.Hints()).size(), 10u);
+    EXPECT_EQ(TMultiFormatReader::readerOrder(&application.hints()).size(), 10u);
     ASSERT_NE(application.MultiFormatReader().Readers(), nullptr);
     EXPECT_FALSE(application.MultiFormatReader().Readers()->empty());
 
@@ -31,7 +31,7 @@ TEST(ScanManager, FormatGoesToTheFrontOfThePossibleFormats) {
     hints->put(TDecodeHintType::POSSIBLE_FORMATS, TBarcodeFormatList{F::CODE_39, F::QR_CODE});
     const TScanManager listed(F::EAN_8, std::move(hints));
     EXPECT_EQ(*possibleFormats(listed), (TBarcodeFormatList{F::EAN_8, F::CODE_39, F::QR_CODE}));
-    EXPECT_EQ(TMultiFormatReader::readerOrder(&listed.Hints()),
+    EXPECT_EQ(TMultiFormatReader::readerOrder(&listed.hints()),
               (std::vector<F>{F::QR_CODE, F::EAN_8, F::CODE_39}));
 
     const TScanManager none(F::NONE);
@@ -71,7 +71,7 @@ TEST(ScanManager, InversionFindsALightSymbolOnDark) {
 TEST(ScanManager, OnResultPointPutsReplacesAndRemovesTheCallback) {
     TScanManager scanner(F::CODE_39);
     using TEntry = std::shared_ptr<TResultPointEventObject>;
-    auto entry = [&]() { return scanner.Hints().getIf<TEntry>(TDecodeHintType::NEED_RESULT_POINT_CALLBACK); };
+    auto entry = [&]() { return scanner.hints().getIf<TEntry>(TDecodeHintType::NEED_RESULT_POINT_CALLBACK); };
     EXPECT_EQ(entry(), nullptr);
 
     int first = 0;
@@ -88,7 +88,7 @@ TEST(ScanManager, OnResultPointPutsReplacesAndRemovesTheCallback) {
 
     scanner.setOnResultPoint(nullptr);
     EXPECT_EQ(entry(), nullptr);
-    EXPECT_FALSE(scanner.Hints().contains(TDecodeHintType::NEED_RESULT_POINT_CALLBACK));
+    EXPECT_FALSE(scanner.hints().contains(TDecodeHintType::NEED_RESULT_POINT_CALLBACK));
 }
 
 TEST(ScanManager, MovesTheReaderThatFoundTheLastSymbolToTheFrontOnRequest) {

@@ -57,17 +57,17 @@ struct TLook {
 
 // A grey frame: dark 40, light 215, then the look applied.
 TBitmap frameOf(const TBitMatrix& image, const TLook& look) {
-    TBitmap frame(image.width(), image.height());
+    TBitmap frame(image.Width(), image.Height());
     uint32_t random = 12345;
     const auto next = [&] {
         random = random * 1103515245u + 12345u;
         return (random >> 16) & 0x7FFF;
     };
-    const int32_t cx = image.width() / 2;
-    const int32_t cy = image.height() / 2;
-    for (int32_t y = 0; y < image.height(); ++y) {
+    const int32_t cx = image.Width() / 2;
+    const int32_t cy = image.Height() / 2;
+    for (int32_t y = 0; y < image.Height(); ++y) {
         uint8_t* line = frame.ScanLine(y);
-        for (int32_t x = 0; x < image.width(); ++x) {
+        for (int32_t x = 0; x < image.Width(); ++x) {
             bool dark = image.getBit(x, y);
             if (look.clutterAtCentre && std::abs(x - cx) < 30 && std::abs(y - cy) < 20) {
                 dark = (x - cx + 30) % 12 < 7 || std::abs(y - cy) < 6;

@@ -110,10 +110,10 @@ TBitMatrix warpGrid(const TModuleGrid& grid, int32_t imageWidth, int32_t imageHe
 }
 
 TBitmap toBitmap(const TBitMatrix& image) {
-    TBitmap frame(image.width(), image.height());
-    for (int32_t y = 0; y < image.height(); ++y) {
+    TBitmap frame(image.Width(), image.Height());
+    for (int32_t y = 0; y < image.Height(); ++y) {
         uint8_t* row = frame.ScanLine(y);
-        for (int32_t x = 0; x < image.width(); ++x) {
+        for (int32_t x = 0; x < image.Width(); ++x) {
             const uint8_t value = image.getBit(x, y) ? 0 : 255;
             std::memset(row + 3 * x, value, 3);
         }

@@ -104,7 +104,7 @@ TEST(ScanOptions, HintsForTheOptions) {
               TBarcodeFormatList{TBarcodeFormat::EAN_13});
 
     const TDecodeHints none = hintsFor(std::get<TScanOptions>(parse({"a.png"})));
-    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(none.Empty());
 }
 
 } // namespace

@@ -53,8 +53,8 @@ void loadAndScan(TScanManager& manager, const TScanOptions& options, TFileOutcom
             const auto stop = std::chrono::steady_clock::now();
             fastest = std::min(fastest, std::chrono::duration<double, std::milli>(stop - start).count());
         }
-        if (outcome.result && manager.LastAttempt() != "first-pass") {
-            outcome.attempt = manager.LastAttempt();
+        if (outcome.result && manager.lastAttempt() != "first-pass") {
+            outcome.attempt = manager.lastAttempt();
         }
     } catch (const std::bad_alloc&) {
         throw;
