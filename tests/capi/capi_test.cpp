@@ -196,10 +196,16 @@ TEST(CApi, ChannelOrderIsHonoured) {
     EXPECT_EQ(text(asBgr.get()), "channel order");
     EXPECT_EQ(text(asRgb.get()), "channel order");
 
+    // Swapped, the grey frame loses the symbol. The cascade's colour-channel
+    // attempt reads one channel alone and so finds it in either order; the
+    // first pass shows which grey frame the scanner made.
+    const auto firstPass = makeScanner(PAVONIS_FORMAT_QR_CODE, PAVONIS_OPTION_FIRST_PASS_ONLY);
+    EXPECT_NE(scan(firstPass.get(), bgr), nullptr);
+    EXPECT_NE(scan(firstPass.get(), rgb), nullptr);
     bgr.layout = PAVONIS_PIXELS_RGB;
     rgb.layout = PAVONIS_PIXELS_BGR;
-    EXPECT_EQ(scan(scanner.get(), bgr), nullptr);
-    EXPECT_EQ(scan(scanner.get(), rgb), nullptr);
+    EXPECT_EQ(scan(firstPass.get(), bgr), nullptr);
+    EXPECT_EQ(scan(firstPass.get(), rgb), nullptr);
 }
 
 TEST(CApi, FormatsAndOptionsReachTheEngine) {
