@@ -147,10 +147,14 @@ std::string jsonLine(const TFileOutcome& outcome) {
     if (outcome.all) {
         out += outcome.result ? ", \"found\": true, \"results\": [" : ", \"found\": false, \"results\": [";
         if (outcome.result) {
-            out += "{" + jsonSymbol(*outcome.result) + "}";
+            out += '{';
+            out += jsonSymbol(*outcome.result);
+            out += '}';
         }
         for (const auto& other : outcome.otherResults) {
-            out += ", {" + jsonSymbol(*other) + "}";
+            out += ", {";
+            out += jsonSymbol(*other);
+            out += '}';
         }
         return out + "], \"ms\": " + milliseconds(outcome.ms) + "}";
     }
