@@ -8,10 +8,12 @@
 // without a symbol alone, the floor under every scan. Set PAVONIS_CORPUS to use another corpus
 // folder; without a corpus every benchmark is skipped with a message.
 //
-// Each benchmark also reports the heap allocations per frame ("allocs") and
-// their bytes ("bytes"), counted by the replacement operator new below. The
-// first scan of a group runs before counting starts, so the figures are those
-// of a scanner that has already seen a frame of that size.
+// Each scan benchmark also reports the heap allocations per frame
+// ("allocs_per_frame") and their bytes ("bytes_per_frame"), counted by the
+// replacement operator new below. Every frame of the group is scanned once
+// before counting starts, so the figures are those of a scanner in steady
+// state: one that has already seen these frames, its buffers grown to what
+// they need.
 #include "engine/common/rgb_luminance_source.h"
 #include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
@@ -103,7 +105,9 @@ void runGroup(benchmark::State& state, TGroup& group, bool firstPassOnly) {
     }
     TScanManager scanner(TBarcodeFormat::CODABAR);
     scanner.setFirstPassOnly(firstPassOnly);
-    benchmark::DoNotOptimize(scanner.Scan(group.frames.front())); // warm-up: buffers of this size
+    for (const TBitmap& frame : group.frames) {
+        benchmark::DoNotOptimize(scanner.Scan(frame)); // warm-up: buffers grown for these frames
+    }
     size_t next = 0;
     int64_t found = 0;
     const int64_t allocationsBefore = allocationCount.load(std::memory_order_relaxed);
@@ -114,12 +118,14 @@ void runGroup(benchmark::State& state, TGroup& group, bool firstPassOnly) {
         benchmark::DoNotOptimize(result);
         next = (next + 1) % group.frames.size();
     }
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(allocationCount.load(std::memory_order_relaxed) - allocationsBefore),
-        benchmark::Counter::kAvgIterations);
-    state.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(allocatedBytes.load(std::memory_order_relaxed) - bytesBefore),
-                           benchmark::Counter::kAvgIterations);
+    // Both read before any counter is stored: the counters' own map entries
+    // are allocations too.
+    const int64_t allocations = allocationCount.load(std::memory_order_relaxed) - allocationsBefore;
+    const int64_t bytes = allocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
     state.counters["frames"] = static_cast<double>(group.frames.size());
     state.counters["found"] =
         benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);

@@ -26,6 +26,10 @@ int32_t highestBit(uint32_t word) {
 } // namespace
 
 TBitMatrix::TBitMatrix(int32_t width, int32_t height) {
+    reset(width, height);
+}
+
+void TBitMatrix::reset(int32_t width, int32_t height) {
     if (width < 1 || height < 1) {
         throw std::invalid_argument("Both dimensions must be greater than 0");
     }

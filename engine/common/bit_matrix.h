@@ -34,6 +34,11 @@ public:
     // A square dimension x dimension matrix, same check.
     explicit TBitMatrix(int32_t dimension);
 
+    // Makes this a width x height matrix of clear bits, keeping the storage
+    // it already has (no allocation when it is large enough). Same check as
+    // the constructor.
+    void reset(int32_t width, int32_t height);
+
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
     // Words per row: (width + 31) / 32.

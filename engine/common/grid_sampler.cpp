@@ -67,16 +67,16 @@ bool clampEdgePoints(const TBitMatrix& image, std::vector<float>& points) {
     return true;
 }
 
-std::optional<TBitMatrix> sampleModuleGrid(const TBitMatrix& image, int32_t dimensionX, int32_t dimensionY,
-                                           const TPerspectiveTransform& transform) {
+bool sampleModuleGrid(const TBitMatrix& image, int32_t dimensionX, int32_t dimensionY,
+                      const TPerspectiveTransform& transform, TBitMatrix& bits, std::vector<float>& points) {
     if (dimensionX <= 0 || dimensionY <= 0) {
-        return std::nullopt;
+        return false;
     }
-    TBitMatrix bits(dimensionX, dimensionY);
+    bits.reset(dimensionX, dimensionY);
     const int32_t width = image.Width();
     const int32_t height = image.Height();
     // One buffer of module centres, refilled and mapped once per row.
-    std::vector<float> points(2 * static_cast<size_t>(dimensionX));
+    points.resize(2 * static_cast<size_t>(dimensionX));
     for (int32_t y = 0; y < dimensionY; ++y) {
         const float centreY = static_cast<float>(y) + 0.5f;
         for (int32_t x = 0; x < dimensionX; ++x) {
@@ -85,18 +85,31 @@ std::optional<TBitMatrix> sampleModuleGrid(const TBitMatrix& image, int32_t dime
         }
         transform.transformPoints(points);
         if (!clampEdgePoints(image, points)) {
-            return std::nullopt;
+            return false;
         }
         for (int32_t x = 0; x < dimensionX; ++x) {
             const int32_t px = floorToPixel(points[2 * static_cast<size_t>(x)]);
             const int32_t py = floorToPixel(points[2 * static_cast<size_t>(x) + 1]);
             if (px < 0 || px >= width || py < 0 || py >= height) {
-                return std::nullopt;
+                return false;
             }
             if (image.getBit(px, py)) {
                 bits.setBit(x, y, true);
             }
         }
+    }
+    return true;
+}
+
+std::optional<TBitMatrix> sampleModuleGrid(const TBitMatrix& image, int32_t dimensionX, int32_t dimensionY,
+                                           const TPerspectiveTransform& transform) {
+    if (dimensionX <= 0 || dimensionY <= 0) {
+        return std::nullopt;
+    }
+    TBitMatrix bits(dimensionX, dimensionY);
+    std::vector<float> points;
+    if (!sampleModuleGrid(image, dimensionX, dimensionY, transform, bits, points)) {
+        return std::nullopt;
     }
     return bits;
 }

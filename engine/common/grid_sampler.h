@@ -6,7 +6,8 @@
 // new matrix. Sampling fails (empty result) for a non-positive dimension, for
 // a row whose end points lie more than one pixel outside the image, and for
 // any sample point outside the image (an infinite or NaN coordinate included).
-// Stateless: every call works only on its arguments and the matrix it makes.
+// Stateless: every call works only on its arguments and the matrix it makes
+// or fills.
 //
 //   auto bits = DefaultGridSampler::sampleModuleGrid(image, 21, 21,
 //       3.5f, 3.5f, 17.5f, 3.5f, 17.5f, 17.5f, 3.5f, 17.5f,     // grid corners
@@ -33,6 +34,14 @@ std::optional<TBitMatrix> sampleModuleGrid(const TBitMatrix& image, int32_t dime
 // Samples with a transform from grid coordinates to image coordinates.
 std::optional<TBitMatrix> sampleModuleGrid(const TBitMatrix& image, int32_t dimensionX, int32_t dimensionY,
                                            const TPerspectiveTransform& transform);
+
+// The same into the caller's matrix, which is reset to the grid's size (its
+// storage kept); `points` is the caller's buffer for the module centres of a
+// row. Both are kept between calls, so a caller that samples grid after grid
+// allocates only when a grid is larger than any before. False when sampling
+// fails (the matrix then holds no meaningful grid).
+bool sampleModuleGrid(const TBitMatrix& image, int32_t dimensionX, int32_t dimensionY,
+                      const TPerspectiveTransform& transform, TBitMatrix& bits, std::vector<float>& points);
 
 // Pulls points at most one pixel outside the image onto its border, looking
 // only at the ends of the list (from each end up to the first point that needs

@@ -11,15 +11,42 @@ TBitMatrixParser::TBitMatrixParser(const TBitMatrix& BitMatrix) {
     if (dimension < 8 || dimension > 144 || (dimension & 1) != 0) {
         return;
     }
+    if (TVersion::getVersionForDimensions(BitMatrix.Height(), BitMatrix.Width()) == nullptr) {
+        return;
+    }
+    FOwnedMapping.emplace(1);
+    FOwnedRead.emplace(1);
+    prepare(BitMatrix, *FOwnedMapping, *FOwnedRead);
+}
+
+TBitMatrixParser::TBitMatrixParser(const TBitMatrix& BitMatrix, TBitMatrix& mappingStorage,
+                                   TBitMatrix& readStorage) {
+    prepare(BitMatrix, mappingStorage, readStorage);
+}
+
+void TBitMatrixParser::prepare(const TBitMatrix& BitMatrix, TBitMatrix& mappingStorage,
+                               TBitMatrix& readStorage) {
+    const int32_t dimension = BitMatrix.Height();
+    if (dimension < 8 || dimension > 144 || (dimension & 1) != 0) {
+        return;
+    }
     FVersion = TVersion::getVersionForDimensions(BitMatrix.Height(), BitMatrix.Width());
     if (FVersion == nullptr) {
         return;
     }
-    mappingBitMatrix.emplace(extractDataRegion(BitMatrix));
-    readMappingMatrix.emplace(mappingBitMatrix->Width(), mappingBitMatrix->Height());
+    extractDataRegion(BitMatrix, mappingStorage);
+    readStorage.reset(mappingStorage.Width(), mappingStorage.Height());
+    mappingBitMatrix = &mappingStorage;
+    readMappingMatrix = &readStorage;
 }
 
 TBitMatrix TBitMatrixParser::extractDataRegion(const TBitMatrix& BitMatrix) const {
+    TBitMatrix result(1);
+    extractDataRegion(BitMatrix, result);
+    return result;
+}
+
+void TBitMatrixParser::extractDataRegion(const TBitMatrix& BitMatrix, TBitMatrix& result) const {
     const int32_t symbolSizeRows = FVersion->symbolSizeRows();
     const int32_t symbolSizeColumns = FVersion->symbolSizeColumns();
     if (BitMatrix.Height() != symbolSizeRows) {
@@ -29,7 +56,7 @@ TBitMatrix TBitMatrixParser::extractDataRegion(const TBitMatrix& BitMatrix) cons
     const int32_t dataRegionSizeColumns = FVersion->dataRegionSizeColumns();
     const int32_t numDataRegionsRow = symbolSizeRows / dataRegionSizeRows;
     const int32_t numDataRegionsColumn = symbolSizeColumns / dataRegionSizeColumns;
-    TBitMatrix result(numDataRegionsColumn * dataRegionSizeColumns, numDataRegionsRow * dataRegionSizeRows);
+    result.reset(numDataRegionsColumn * dataRegionSizeColumns, numDataRegionsRow * dataRegionSizeRows);
     for (int32_t dataRegionRow = 0; dataRegionRow < numDataRegionsRow; ++dataRegionRow) {
         const int32_t dataRegionRowOffset = dataRegionRow * dataRegionSizeRows;
         for (int32_t dataRegionColumn = 0; dataRegionColumn < numDataRegionsColumn; ++dataRegionColumn) {
@@ -47,7 +74,6 @@ TBitMatrix TBitMatrixParser::extractDataRegion(const TBitMatrix& BitMatrix) cons
             }
         }
     }
-    return result;
 }
 
 // Reads one module, wrapping positions that fall off the top or left edge
@@ -98,6 +124,14 @@ uint8_t TBitMatrixParser::readCorner(const int32_t (&modules)[8][2], int32_t num
 }
 
 std::optional<std::vector<uint8_t>> TBitMatrixParser::readCodewords() {
+    std::vector<uint8_t> result;
+    if (!readCodewords(result)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+bool TBitMatrixParser::readCodewords(std::vector<uint8_t>& result) {
     static constexpr int32_t corner1[8][2] = {{-1, 0}, {-1, 1}, {-1, 2}, {0, -2},
                                               {0, -1}, {1, -1}, {2, -1}, {3, -1}};
     static constexpr int32_t corner2[8][2] = {{-3, 0}, {-2, 0}, {-1, 0}, {0, -4},
@@ -108,7 +142,7 @@ std::optional<std::vector<uint8_t>> TBitMatrixParser::readCodewords() {
                                               {0, -1}, {1, -1}, {2, -1}, {3, -1}};
 
     const int32_t totalCodewords = FVersion->TotalCodewords();
-    std::vector<uint8_t> result(static_cast<size_t>(totalCodewords));
+    result.assign(static_cast<size_t>(totalCodewords), 0);
     int32_t resultOffset = 0;
     const auto emit = [&](uint8_t codeword) {
         // More characters than the version holds would overrun the buffer;
@@ -172,10 +206,7 @@ std::optional<std::vector<uint8_t>> TBitMatrixParser::readCodewords() {
             column += 1;
         }
     }
-    if (resultOffset != totalCodewords) {
-        return std::nullopt;
-    }
-    return result;
+    return resultOffset == totalCodewords;
 }
 
 } // namespace pavonis::datamatrix

@@ -2,6 +2,7 @@
 // of two lengths: 8 blocks of 156 data codewords, then 2 of 155.
 #include "engine/datamatrix/data_block.h"
 
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -9,17 +10,31 @@ namespace pavonis::datamatrix {
 
 std::vector<TDataBlock> TDataBlock::getDataBlocks(const std::vector<uint8_t>& rawCodewords,
                                                   const TVersion& version) {
+    std::vector<TDataBlock> result;
+    getDataBlocks(rawCodewords, version, result);
+    return result;
+}
+
+size_t TDataBlock::getDataBlocks(const std::vector<uint8_t>& rawCodewords, const TVersion& version,
+                                 std::vector<TDataBlock>& blocks) {
     const TVersion::TECBlocks& ecBlocks = version.ecBlocks();
     const int32_t ecCodewords = ecBlocks.ECCodewords();
 
-    std::vector<TDataBlock> result;
+    size_t count = 0;
     for (const TVersion::TECB& ecBlock : ecBlocks.ECBBlocksValue()) {
         for (int32_t i = 0; i < ecBlock.Count(); ++i) {
             const int32_t numDataCodewords = ecBlock.dataCodewords();
-            result.emplace_back(numDataCodewords,
-                                std::vector<uint8_t>(static_cast<size_t>(ecCodewords + numDataCodewords)));
+            const auto length = static_cast<size_t>(ecCodewords + numDataCodewords);
+            if (count == blocks.size()) {
+                blocks.emplace_back(numDataCodewords, std::vector<uint8_t>(length));
+            } else {
+                blocks[count].FNumDataCodewords = numDataCodewords;
+                blocks[count].FCodewords.assign(length, 0);
+            }
+            ++count;
         }
     }
+    const std::span<TDataBlock> result(blocks.data(), count);
     const int32_t numResultBlocks = static_cast<int32_t>(result.size());
     const int32_t totalLength = static_cast<int32_t>(result[0].codewords().size());
     const int32_t longerBlocksNumDataCodewords = totalLength - ecCodewords;
@@ -54,7 +69,7 @@ std::vector<TDataBlock> TDataBlock::getDataBlocks(const std::vector<uint8_t>& ra
     if (rawCodewordsOffset != rawCodewords.size()) {
         throw std::invalid_argument("Arguments error");
     }
-    return result;
+    return count;
 }
 
 } // namespace pavonis::datamatrix

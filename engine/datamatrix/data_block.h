@@ -7,6 +7,7 @@
 
 #include "engine/datamatrix/version.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     // error") when rawCodewords does not have exactly that length.
     static std::vector<TDataBlock> getDataBlocks(const std::vector<uint8_t>& rawCodewords,
                                                  const TVersion& version);
+    // The same into the first n entries of `blocks`, n returned: the list
+    // grows when it has fewer, and entries past n are left alone, so a list
+    // kept between symbols keeps every block's storage. Same error.
+    static size_t getDataBlocks(const std::vector<uint8_t>& rawCodewords, const TVersion& version,
+                                std::vector<TDataBlock>& blocks);
 
 private:
     std::vector<uint8_t> FCodewords;

@@ -17,25 +17,23 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap& image, con
         return nullptr;
     }
     std::unique_ptr<TDecoderResult> decoderResult;
-    TResultPoints points;
-    if (TDecodeHints::contains(hints, TDecodeHintType::PURE_BARCODE)) {
+    const bool pure = TDecodeHints::contains(hints, TDecodeHintType::PURE_BARCODE);
+    if (pure) {
         const std::optional<TBitMatrix> bits = readPureModules(*blackMatrix);
         if (!bits) {
             return nullptr;
         }
         decoderResult = decoder.decode(*bits);
-        points = NO_POINTS;
     } else {
-        const std::unique_ptr<TDetectorResult> detectorResult = TDataMatrixDetector(*blackMatrix).detect();
-        if (!detectorResult) {
+        if (!TDataMatrixDetector(*blackMatrix).detect(FDetection)) {
             return nullptr;
         }
-        decoderResult = decoder.decode(detectorResult->Bits());
-        points = detectorResult->takePoints();
+        decoderResult = decoder.decode(FDetection.bits);
     }
     if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
         return nullptr;
     }
+    TResultPoints points = pure ? NO_POINTS : FDetection.points;
     auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
                                                 std::move(points), TBarcodeFormat::DATA_MATRIX);
     result->putDecoderMetadata(*decoderResult);

@@ -7,13 +7,14 @@
 // bottom-right, top-right] (none in pure mode) and BYTE_SEGMENTS metadata
 // when the symbol held Base 256 data. It answers nullptr when there is no
 // readable symbol and never throws for image content. It keeps nothing
-// between calls.
+// between calls but buffers it reuses.
 #pragma once
 
 #include "engine/common/bit_matrix.h"
 #include "engine/common/reader.h"
 #include "engine/common/result_point.h"
 #include "engine/datamatrix/decoder.h"
+#include "engine/datamatrix/detector.h"
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ private:
 
     bool FRequireCorrectionMargin;
     TDataMatrixDecoder decoder;
+    // The detector's grid, points and sampling buffer, kept between images
+    // for their storage (they carry nothing from one decode to the next).
+    TDataMatrixDetection FDetection;
     const TResultPoints NO_POINTS{};
 };
 

@@ -33,30 +33,29 @@ TDataMatrixDecoder::decode(const std::vector<std::vector<bool>>& image) const {
 }
 
 std::unique_ptr<TDecoderResult> TDataMatrixDecoder::decode(const TBitMatrix& bits) const {
-    TBitMatrixParser parser(bits);
+    TBitMatrixParser parser(bits, FMappingMatrix, FReadMatrix);
     const TVersion* version = parser.Version();
     if (version == nullptr) {
         return nullptr;
     }
-    const std::optional<std::vector<uint8_t>> codewords = parser.readCodewords();
-    if (!codewords) {
+    if (!parser.readCodewords(FCodewords)) {
         return nullptr;
     }
-    std::vector<TDataBlock> dataBlocks = TDataBlock::getDataBlocks(*codewords, *version);
+    const size_t dataBlocksCount = TDataBlock::getDataBlocks(FCodewords, *version, FDataBlocks);
 
     size_t totalBytes = 0;
-    for (const TDataBlock& db : dataBlocks) {
-        totalBytes += static_cast<size_t>(db.numDataCodewords());
+    for (size_t j = 0; j < dataBlocksCount; ++j) {
+        totalBytes += static_cast<size_t>(FDataBlocks[j].numDataCodewords());
     }
-    std::vector<uint8_t> resultBytes(totalBytes);
+    std::vector<uint8_t>& resultBytes = FResultBytes;
+    resultBytes.assign(totalBytes, 0);
 
     // The data codewords are interleaved again in the result: block j's byte i
     // goes to i * blocks + j, the order the encoder wrote them in.
-    const size_t dataBlocksCount = dataBlocks.size();
     int32_t errorsCorrected = 0;
     int32_t errorCapacity = 0;
     for (size_t j = 0; j < dataBlocksCount; ++j) {
-        TDataBlock& dataBlock = dataBlocks[j];
+        TDataBlock& dataBlock = FDataBlocks[j];
         const int32_t numDataCodewords = dataBlock.numDataCodewords();
         int32_t corrected = 0;
         if (!correctErrors(dataBlock.codewords(), numDataCodewords, &corrected)) {

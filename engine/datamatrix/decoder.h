@@ -6,13 +6,15 @@
 // valid symbol size, a block cannot be corrected or the data is malformed.
 // The result's ErrorsCorrected and ErrorCapacity tell how much of the
 // correction capacity the grid used.
-// One decoder serves any number of grids in turn; it keeps no state between
-// calls.
+// One decoder serves any number of grids in turn, one thread at a time: it
+// keeps its working buffers (the placement matrices, codewords, blocks and
+// data bytes) for their storage, and nothing else, between calls.
 #pragma once
 
 #include "engine/common/bit_matrix.h"
 #include "engine/common/decoder_result.h"
 #include "engine/common/reed_solomon_decoder.h"
+#include "engine/datamatrix/data_block.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +38,12 @@ public:
 
 private:
     TReedSolomonDecoder rsDecoder;
+    // Working buffers, refilled by every decode.
+    mutable TBitMatrix FMappingMatrix{1};
+    mutable TBitMatrix FReadMatrix{1};
+    mutable std::vector<uint8_t> FCodewords;
+    mutable std::vector<TDataBlock> FDataBlocks;
+    mutable std::vector<uint8_t> FResultBytes;
 };
 
 } // namespace pavonis::datamatrix

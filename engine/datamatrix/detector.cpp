@@ -82,12 +82,20 @@ int32_t TDataMatrixDetector::countTransitions(const TResultPoint& from, const TR
 }
 
 std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
-    if (!FRectangleDetector) {
+    TDataMatrixDetection detection;
+    if (!detect(detection)) {
         return nullptr;
+    }
+    return std::make_unique<TDetectorResult>(std::move(detection.bits), std::move(detection.points));
+}
+
+bool TDataMatrixDetector::detect(TDataMatrixDetection& detection) const {
+    if (!FRectangleDetector) {
+        return false;
     }
     const std::optional<std::array<TPoint, 4>> corners = FRectangleDetector->detectCorners();
     if (!corners) {
-        return nullptr;
+        return false;
     }
     const std::array<TPoint, 4>& cornerPoints = *corners;
 
@@ -141,7 +149,7 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         }
     }
     if (maybeTopLeftCorner < 0 || bottomLeftCorner < 0 || maybeBottomRightCorner < 0) {
-        return nullptr; // the two sides share no corner
+        return false; // the two sides share no corner
     }
 
     const std::array<TPoint, 3> lCorners{cornerPoints[static_cast<size_t>(maybeTopLeftCorner)],
@@ -179,7 +187,7 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     }
     dimensionRight += 2;
 
-    std::optional<TBitMatrix> bits;
+    bool sampled = false;
     TPoint correctedTopRight;
     // Rectangular when one count is at least 7/4 of the other.
     if (4 * dimensionTop >= 7 * dimensionRight || 4 * dimensionRight >= 7 * dimensionTop) {
@@ -194,8 +202,8 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         if ((dimensionRight & 1) == 1) {
             ++dimensionRight;
         }
-        bits = sampleGrid(Fimage, topLeft, bottomLeft, bottomRight, correctedTopRight, dimensionTop,
-                          dimensionRight);
+        sampled = sampleGrid(Fimage, topLeft, bottomLeft, bottomRight, correctedTopRight, dimensionTop,
+                             dimensionRight, detection);
     } else {
         const int32_t dimension = std::min(dimensionRight, dimensionTop);
         correctedTopRight =
@@ -206,14 +214,14 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
         if ((dimensionCorrected & 1) == 1) {
             ++dimensionCorrected;
         }
-        bits = sampleGrid(Fimage, topLeft, bottomLeft, bottomRight, correctedTopRight, dimensionCorrected,
-                          dimensionCorrected);
+        sampled = sampleGrid(Fimage, topLeft, bottomLeft, bottomRight, correctedTopRight, dimensionCorrected,
+                             dimensionCorrected, detection);
     }
-    if (!bits) {
-        return nullptr;
+    if (!sampled) {
+        return false;
     }
-    return std::make_unique<TDetectorResult>(
-        std::move(*bits), std::vector<TPoint>{topLeft, bottomLeft, bottomRight, correctedTopRight});
+    detection.points.assign({topLeft, bottomLeft, bottomRight, correctedTopRight});
+    return true;
 }
 
 // Two candidates for the top-right corner, about one module beyond the
@@ -302,6 +310,19 @@ TDataMatrixDetector::sampleGrid(const TBitMatrix& image, const TResultPoint& top
                                                 dx - 0.5f, dy - 0.5f, 0.5f, dy - 0.5f, topLeft.x(),
                                                 topLeft.y(), topRight.x(), topRight.y(), bottomRight.x(),
                                                 bottomRight.y(), bottomLeft.x(), bottomLeft.y());
+}
+
+bool TDataMatrixDetector::sampleGrid(const TBitMatrix& image, const TResultPoint& topLeft,
+                                     const TResultPoint& bottomLeft, const TResultPoint& bottomRight,
+                                     const TResultPoint& topRight, int32_t dimensionX, int32_t dimensionY,
+                                     TDataMatrixDetection& detection) const {
+    const float dx = static_cast<float>(dimensionX);
+    const float dy = static_cast<float>(dimensionY);
+    const TPerspectiveTransform transform = TPerspectiveTransform::quadrilateralToQuadrilateral(
+        0.5f, 0.5f, dx - 0.5f, 0.5f, dx - 0.5f, dy - 0.5f, 0.5f, dy - 0.5f, topLeft.x(), topLeft.y(),
+        topRight.x(), topRight.y(), bottomRight.x(), bottomRight.y(), bottomLeft.x(), bottomLeft.y());
+    return DefaultGridSampler::sampleModuleGrid(image, dimensionX, dimensionY, transform, detection.bits,
+                                                detection.samplePoints);
 }
 
 } // namespace pavonis::datamatrix

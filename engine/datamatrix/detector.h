@@ -26,6 +26,15 @@
 
 namespace pavonis::datamatrix {
 
+// What a detection fills in place of a new TDetectorResult: the grid, the
+// points and the sampler's row buffer. A reader keeps one and passes it to
+// every detection, so the storage is made once and reused.
+struct TDataMatrixDetection {
+    TBitMatrix bits{1};
+    TResultPoints points;
+    std::vector<float> samplePoints;
+};
+
 class TDataMatrixDetector {
 public:
     // One side of the quadrilateral and the transitions counted along it.
@@ -44,6 +53,9 @@ public:
     explicit TDataMatrixDetector(const TBitMatrix& image);
 
     std::unique_ptr<TDetectorResult> detect() const;
+    // The same into `detection`: true with the grid and the points there,
+    // false where detect gives nullptr.
+    bool detect(TDataMatrixDetection& detection) const;
 
     // Black/white transitions met walking from Afrom to Ato (Ato excluded).
     TResultPointsAndTransitions transitionsBetween(const TResultPoint& Afrom, const TResultPoint& Ato) const;
@@ -66,6 +78,9 @@ public:
                                          const TResultPoint& bottomLeft, const TResultPoint& bottomRight,
                                          const TResultPoint& topRight, int32_t dimensionX,
                                          int32_t dimensionY) const;
+    bool sampleGrid(const TBitMatrix& image, const TResultPoint& topLeft, const TResultPoint& bottomLeft,
+                    const TResultPoint& bottomRight, const TResultPoint& topRight, int32_t dimensionX,
+                    int32_t dimensionY, TDataMatrixDetection& detection) const;
 
 private:
     int32_t countTransitions(const TResultPoint& from, const TResultPoint& to) const;

@@ -176,7 +176,10 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int32_t rowNumber, TBitAr
                        : start->startCode == CODE_START_B ? TCodeSet::B
                                                           : TCodeSet::C;
 
-    std::u16string text;
+    // The reader's own text buffer: most rows fail part way, and the buffer
+    // keeps its storage for the next row. A result gets a copy.
+    std::u16string& text = FText;
+    text.clear();
     int32_t lastStart = start->patternStart;
     int32_t nextStart = start->patternEnd;
     int32_t checksum = start->startCode;
@@ -358,8 +361,7 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int32_t rowNumber, TBitAr
         (*callback)(points[0]);
         (*callback)(points[1]);
     }
-    return std::make_unique<TReadResult>(std::move(text), FRawCodes, std::move(points),
-                                         TBarcodeFormat::CODE_128);
+    return std::make_unique<TReadResult>(text, FRawCodes, std::move(points), TBarcodeFormat::CODE_128);
 }
 
 } // namespace pavonis

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pavonis {
@@ -75,6 +76,7 @@ private:
 
     std::array<int32_t, 6> FCounters{};
     std::vector<uint8_t> FRawCodes;
+    std::u16string FText; // the row's text while it is decoded
 };
 
 } // namespace pavonis

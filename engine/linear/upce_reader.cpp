@@ -36,16 +36,23 @@ std::optional<TUPCEANReader::TRange> TUPCEReader::decodeEndGuard(const TBitArray
 }
 
 bool TUPCEReader::checkDigitValid(std::u16string_view text) {
-    return standardCheckDigitValid(convertUPCEtoUPCA(text));
+    convertUPCEtoUPCA(text, FUPCAText);
+    return standardCheckDigitValid(FUPCAText);
 }
 
 std::u16string TUPCEReader::convertUPCEtoUPCA(std::u16string_view upce) {
+    std::u16string result;
+    convertUPCEtoUPCA(upce, result);
+    return result;
+}
+
+void TUPCEReader::convertUPCEtoUPCA(std::u16string_view upce, std::u16string& result) {
+    result.clear();
     if (upce.size() != 8) {
-        return {};
+        return;
     }
     const std::u16string_view d = upce.substr(1, 6); // d1..d6 at d[0]..d[5]
     const char16_t lastChar = d[5];
-    std::u16string result;
     result.reserve(12);
     result.push_back(upce[0]);
     switch (lastChar) {
@@ -74,7 +81,6 @@ std::u16string TUPCEReader::convertUPCEtoUPCA(std::u16string_view upce) {
         break;
     }
     result.push_back(upce[7]);
-    return result;
 }
 
 } // namespace pavonis

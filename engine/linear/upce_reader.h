@@ -29,6 +29,8 @@ public:
     // 5-9: d1..d5 with item d6). A text that is not 8 characters long gives an
     // empty text, which no check accepts.
     static std::u16string convertUPCEtoUPCA(std::u16string_view upce);
+    // The same into `upca` (its storage kept).
+    static void convertUPCEtoUPCA(std::u16string_view upce, std::u16string& upca);
 
     // Puts the number system in front of resultString and appends the check
     // digit that the parity pattern stands for; false when no row of
@@ -37,6 +39,7 @@ public:
 
 private:
     std::array<int32_t, 4> decodeMiddleCounters{};
+    std::u16string FUPCAText; // checkDigitValid's expansion, kept for its storage
 };
 
 } // namespace pavonis

@@ -12,9 +12,19 @@ namespace pavonis::qrcode {
 TAlignmentPatternFinder::TAlignmentPatternFinder(const TBitMatrix& image_, int32_t startX_, int32_t startY_,
                                                  int32_t width_, int32_t height_, float moduleSize_,
                                                  TResultPointCallback resultPointCallback_)
-    : image(image_), startX(startX_), startY(startY_), width(width_), height(height_),
-      moduleSize(moduleSize_), resultPointCallback(std::move(resultPointCallback_)) {
+    : image(image_), possibleCenters(FOwnedCenters), startX(startX_), startY(startY_), width(width_),
+      height(height_), moduleSize(moduleSize_), FOwnedCallback(std::move(resultPointCallback_)),
+      resultPointCallback(FOwnedCallback) {
     possibleCenters.reserve(5);
+}
+
+TAlignmentPatternFinder::TAlignmentPatternFinder(const TBitMatrix& image_, int32_t startX_, int32_t startY_,
+                                                 int32_t width_, int32_t height_, float moduleSize_,
+                                                 const TResultPointCallback& resultPointCallback_,
+                                                 std::vector<TAlignmentPattern>& centerStorage)
+    : image(image_), possibleCenters(centerStorage), startX(startX_), startY(startY_), width(width_),
+      height(height_), moduleSize(moduleSize_), resultPointCallback(resultPointCallback_) {
+    possibleCenters.clear();
 }
 
 std::optional<TAlignmentPattern> TAlignmentPatternFinder::find() {

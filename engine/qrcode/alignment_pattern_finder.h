@@ -27,6 +27,14 @@ public:
     TAlignmentPatternFinder(const TBitMatrix& image, int32_t startX, int32_t startY, int32_t width,
                             int32_t height, float moduleSize,
                             TResultPointCallback resultPointCallback = nullptr);
+    // The same with the caller's callback and centre list (emptied here, its
+    // capacity kept), both borrowed for the finder's lifetime: a detector that
+    // searches region after region allocates nothing for them.
+    TAlignmentPatternFinder(const TBitMatrix& image, int32_t startX, int32_t startY, int32_t width,
+                            int32_t height, float moduleSize, const TResultPointCallback& resultPointCallback,
+                            std::vector<TAlignmentPattern>& centerStorage);
+    TAlignmentPatternFinder(const TAlignmentPatternFinder&) = delete;
+    TAlignmentPatternFinder& operator=(const TAlignmentPatternFinder&) = delete;
 
     std::optional<TAlignmentPattern> find();
 
@@ -39,14 +47,16 @@ private:
     std::optional<TAlignmentPattern> examineCandidate(const TStateCount& counts, int32_t i, int32_t j);
 
     const TBitMatrix& image;
-    std::vector<TAlignmentPattern> possibleCenters;
+    std::vector<TAlignmentPattern> FOwnedCenters;
+    std::vector<TAlignmentPattern>& possibleCenters; // FOwnedCenters or the caller's list
     int32_t startX;
     int32_t startY;
     int32_t width;
     int32_t height;
     float moduleSize;
     TStateCount crossCheckStateCount{};
-    TResultPointCallback resultPointCallback;
+    TResultPointCallback FOwnedCallback;
+    const TResultPointCallback& resultPointCallback; // FOwnedCallback or the caller's
 };
 
 } // namespace pavonis::qrcode

@@ -32,6 +32,14 @@ int32_t roundHalfToEven(float value) {
 } // namespace
 
 std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints* hints) {
+    TDetectorBuffers buffers;
+    if (!detect(hints, buffers)) {
+        return nullptr;
+    }
+    return std::make_unique<TDetectorResult>(std::move(buffers.bits), std::move(buffers.points));
+}
+
+bool TDetector::detect(const TDecodeHints* hints, TDetectorBuffers& buffers) {
     const THintValue* callbackHint =
         hints != nullptr ? hints->get(TDecodeHintType::NEED_RESULT_POINT_CALLBACK) : nullptr;
     if (callbackHint == nullptr) {
@@ -51,24 +59,32 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints* hints) {
         *FCandidateStorage = finder.takeStorage();
     }
     if (!info) {
-        return nullptr;
+        return false;
     }
-    return detectFromPatterns(*info);
+    return detectFromPatterns(*info, buffers);
 }
 
 std::unique_ptr<TDetectorResult> TDetector::detectFromPatterns(const TFinderPatternInfo& info) const {
+    TDetectorBuffers buffers;
+    if (!detectFromPatterns(info, buffers)) {
+        return nullptr;
+    }
+    return std::make_unique<TDetectorResult>(std::move(buffers.bits), std::move(buffers.points));
+}
+
+bool TDetector::detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuffers& buffers) const {
     const TResultPoint& topLeft = info.topLeft().point();
     const TResultPoint& topRight = info.topRight().point();
     const TResultPoint& bottomLeft = info.bottomLeft().point();
 
     const float moduleSize = estimateModuleSize(topLeft, topRight, bottomLeft);
     if (!(moduleSize >= 1.0f)) {
-        return nullptr;
+        return false;
     }
     const int32_t dimension = dimensionFromPatterns(topLeft, topRight, bottomLeft, moduleSize);
     const TVersion* provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
     if (provisionalVersion == nullptr) {
-        return nullptr;
+        return false;
     }
     const int32_t modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
 
@@ -84,7 +100,8 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromPatterns(const TFinderPatt
         const int32_t estAlignmentY =
             floorToInt(topLeft.y() + correctionToTopLeft * (bottomRightY - topLeft.y()));
         for (const float reach : {4.0f, 8.0f, 16.0f}) {
-            alignmentPattern = findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach);
+            alignmentPattern = findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach,
+                                                 buffers.alignmentCenters);
             if (alignmentPattern) {
                 break;
             }
@@ -93,16 +110,15 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromPatterns(const TFinderPatt
 
     const TPerspectiveTransform transform = gridTransform(
         topLeft, topRight, bottomLeft, alignmentPattern ? &alignmentPattern->point() : nullptr, dimension);
-    std::optional<TBitMatrix> bits =
-        DefaultGridSampler::sampleModuleGrid(FImage, dimension, dimension, transform);
-    if (!bits) {
-        return nullptr;
+    if (!DefaultGridSampler::sampleModuleGrid(FImage, dimension, dimension, transform, buffers.bits,
+                                              buffers.samplePoints)) {
+        return false;
     }
-    TResultPoints points{bottomLeft, topLeft, topRight};
+    buffers.points.assign({bottomLeft, topLeft, topRight});
     if (alignmentPattern) {
-        points.push_back(alignmentPattern->point());
+        buffers.points.push_back(alignmentPattern->point());
     }
-    return std::make_unique<TDetectorResult>(std::move(*bits), std::move(points));
+    return true;
 }
 
 TPerspectiveTransform TDetector::gridTransform(const TResultPoint& topLeft, const TResultPoint& topRight,
@@ -246,7 +262,8 @@ float TDetector::runLength(int32_t fromX, int32_t fromY, int32_t toX, int32_t to
 }
 
 std::optional<TAlignmentPattern> TDetector::findAlignmentNear(float expectedSize, int32_t guessX,
-                                                              int32_t guessY, float reach) const {
+                                                              int32_t guessY, float reach,
+                                                              std::vector<TAlignmentPattern>& centerStorage) const {
     const int32_t allowance = floorToInt(reach * expectedSize);
     const int32_t left = std::max(0, guessX - allowance);
     const int32_t right = std::min(FImage.Width() - 1, guessX + allowance);
@@ -256,7 +273,7 @@ std::optional<TAlignmentPattern> TDetector::findAlignmentNear(float expectedSize
     const int32_t top = std::max(0, guessY - allowance);
     const int32_t bottom = std::min(FImage.Height() - 1, guessY + allowance);
     TAlignmentPatternFinder finder(FImage, left, top, right - left, bottom - top, expectedSize,
-                                   FResultPointCallback);
+                                   FResultPointCallback, centerStorage);
     return finder.find();
 }
 

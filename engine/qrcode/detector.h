@@ -26,8 +26,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pavonis::qrcode {
+
+// What a detection fills in place of a new TDetectorResult: the grid and the
+// points, and the search buffers behind them. A reader keeps one and passes
+// it to every detection, so the storage is made once and reused.
+struct TDetectorBuffers {
+    TBitMatrix bits{1};
+    TResultPoints points;
+    std::vector<float> samplePoints;                  // a row of module centres while sampling
+    std::vector<TAlignmentPattern> alignmentCenters; // the alignment search's candidates
+};
 
 class TDetector {
 public:
@@ -44,12 +55,16 @@ public:
     // Takes the point callback from NEED_RESULT_POINT_CALLBACK and passes the
     // hints (TRY_HARDER) on to the finder pattern search.
     std::unique_ptr<TDetectorResult> detect(const TDecodeHints* hints);
+    // The same into `buffers`: true with the grid in buffers.bits and the
+    // points in buffers.points, false where detect gives nullptr.
+    bool detect(const TDecodeHints* hints, TDetectorBuffers& buffers);
 
     // The mean module size measured along the top and the left side; NaN when
     // no run could be measured.
     float estimateModuleSize(const TResultPoint& topLeft, const TResultPoint& topRight,
                              const TResultPoint& bottomLeft) const;
     std::unique_ptr<TDetectorResult> detectFromPatterns(const TFinderPatternInfo& info) const;
+    bool detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuffers& buffers) const;
 
     // Modules across the symbol from the finder centre distances, adjusted to
     // the nearest 4n + 1 (a result of 4n + 3 is left as it is and matches no version).
@@ -65,7 +80,8 @@ private:
     float runLength(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const;
     float runLengthBothWays(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const;
     std::optional<TAlignmentPattern> findAlignmentNear(float expectedSize, int32_t guessX, int32_t guessY,
-                                                       float reach) const;
+                                                       float reach,
+                                                       std::vector<TAlignmentPattern>& centerStorage) const;
 
     const TBitMatrix& FImage;
     TFinderPatterns* FCandidateStorage = nullptr;

@@ -26,8 +26,8 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
         return nullptr;
     }
     std::unique_ptr<TDecoderResult> decoderResult;
-    TResultPoints points;
-    if (TDecodeHints::contains(hints, TDecodeHintType::PURE_BARCODE)) {
+    const bool pure = TDecodeHints::contains(hints, TDecodeHintType::PURE_BARCODE);
+    if (pure) {
         std::optional<TBitMatrix> bits = cutPureGrid(*matrix);
         if (!bits) {
             return nullptr;
@@ -35,17 +35,19 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
         decoderResult = FDecoder.decode(*bits, hints);
     } else {
         qrcode::TDetector detector(*matrix, &FFinderCenters);
-        const std::unique_ptr<TDetectorResult> detectorResult = detector.detect(hints);
-        if (!detectorResult) {
+        if (!detector.detect(hints, FDetection)) {
             return nullptr;
         }
-        // The decoder unmasks (and may transpose) the grid it is given.
-        TBitMatrix bits = detectorResult->takeBits();
-        decoderResult = FDecoder.decode(bits, hints);
-        points = detectorResult->takePoints();
+        // The decoder unmasks (and may transpose) the grid it is given: the
+        // reader's own, sampled afresh by the next detection.
+        decoderResult = FDecoder.decode(FDetection.bits, hints);
     }
     if (!decoderResult || (FRequireCorrectionMargin && !decoderResult->withinCorrectionMargin())) {
         return nullptr;
+    }
+    TResultPoints points;
+    if (!pure) {
+        points = FDetection.points;
     }
 
     // A mirrored symbol was read from the transposed grid: swap bottom-left and

@@ -9,12 +9,14 @@
 // alignment pattern; none on the pure path) and the metadata
 // ERROR_CORRECTION_LEVEL, BYTE_SEGMENTS and the structured-append sequence
 // and parity where the symbol has them. nullptr when there is no readable
-// QR Code. The reader keeps no state between images.
+// QR Code. The reader keeps no state between images (only buffers it
+// reuses).
 #pragma once
 
 #include "engine/common/bit_matrix.h"
 #include "engine/common/reader.h"
 #include "engine/qrcode/decoder.h"
+#include "engine/qrcode/detector.h"
 #include "engine/qrcode/finder_pattern.h"
 
 #include <memory>
@@ -46,8 +48,11 @@ private:
 
     bool FRequireCorrectionMargin;
     TQRDecoder FDecoder;
-    // The finder's centre list, kept between frames for its capacity.
+    // The finder's centre list and the detector's grid, points and search
+    // buffers, kept between frames for their capacity (they carry nothing
+    // from one decode to the next).
     qrcode::TFinderPatterns FFinderCenters;
+    qrcode::TDetectorBuffers FDetection;
 };
 
 } // namespace pavonis
