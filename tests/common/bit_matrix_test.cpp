@@ -48,6 +48,33 @@ TEST(BitMatrix, DimensionsAndErrors) {
     EXPECT_EQ(invalidArgumentOf([] { TBitMatrix(0); }), message);
 }
 
+TEST(BitMatrix, ResetGivesAClearMatrixOfTheNewSizeInTheStorageItHas) {
+    TBitMatrix m(100, 40);
+    const int32_t* storage = m.Bits().data();
+    // Each size in turn, every bit set before the reset: none may survive.
+    const struct {
+        int32_t width, height, rowSize;
+    } sizes[] = {{33, 2, 2}, {5, 5, 1}, {64, 3, 2}, {1, 1, 1}, {100, 40, 4}, {96, 41, 3}};
+    for (const auto& size : sizes) {
+        m.setRegion(0, 0, m.Width(), m.Height());
+        m.reset(size.width, size.height);
+        EXPECT_EQ(m.Width(), size.width);
+        EXPECT_EQ(m.Height(), size.height);
+        EXPECT_EQ(m.rowSize(), size.rowSize);
+        EXPECT_EQ(m.Bits().size(), static_cast<size_t>(size.rowSize * size.height));
+        EXPECT_EQ(m, TBitMatrix(size.width, size.height)) << size.width << "x" << size.height;
+        if (size.rowSize * size.height <= 4 * 40) {
+            EXPECT_EQ(m.Bits().data(), storage) << size.width << "x" << size.height;
+        }
+    }
+    // A bad size is refused and leaves the matrix as it was.
+    m.setBit(7, 7);
+    EXPECT_EQ(invalidArgumentOf([&] { m.reset(0, 3); }), "Both dimensions must be greater than 0");
+    EXPECT_EQ(m.Width(), 96);
+    EXPECT_EQ(m.Height(), 41);
+    EXPECT_TRUE(m.getBit(7, 7));
+}
+
 TEST(BitMatrix, GetBitOutsideStorageIsFalseAndSpareBitsAreReadable) {
     TBitMatrix m(33, 2);
     m.setBit(0, 1, true);

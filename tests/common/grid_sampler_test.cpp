@@ -64,6 +64,46 @@ TEST(GridSampler, ReadsAMirroredGridWhenTheCornersAreSwapped) {
     }
 }
 
+TEST(GridSampler, SamplesIntoKeptBuffersAsIntoNewOnes) {
+    const TBitMatrix image = drawnImage();
+    const float lo = kMargin;
+    const float hi = kMargin + kDim * kScale;
+    const auto transform = [&](int32_t dimension, bool mirrored) {
+        const float d = static_cast<float>(dimension);
+        const float far = lo + static_cast<float>(dimension * kScale);
+        return mirrored ? TPerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, lo, lo, lo,
+                                                                              far, far, far, far, lo)
+                        : TPerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, lo, lo, far,
+                                                                              lo, far, far, lo, far);
+    };
+    // Buffers left dirty by a larger grid, a failed sampling (corners far
+    // outside) and a mirrored grid: each later grid must be what a fresh
+    // sampling gives, with no bit of an earlier one.
+    TBitMatrix bits(40, 40);
+    bits.setRegion(0, 0, 40, 40);
+    std::vector<float> points(200, -1.0f);
+    const TPerspectiveTransform outside = TPerspectiveTransform::quadrilateralToQuadrilateral(
+        0, 0, kDim, 0, kDim, kDim, 0, kDim, -50, -50, hi + 50, -50, hi + 50, hi + 50, -50, hi + 50);
+    EXPECT_FALSE(DefaultGridSampler::sampleModuleGrid(image, kDim, kDim, outside, bits, points));
+    const struct {
+        int32_t dimension;
+        bool mirrored;
+    } grids[] = {{kDim, true}, {kDim, false}, {11, false}, {kDim, true}, {7, true}};
+    for (const auto& grid : grids) {
+        const TPerspectiveTransform t = transform(grid.dimension, grid.mirrored);
+        ASSERT_TRUE(DefaultGridSampler::sampleModuleGrid(image, grid.dimension, grid.dimension, t, bits, points));
+        const auto fresh = DefaultGridSampler::sampleModuleGrid(image, grid.dimension, grid.dimension, t);
+        ASSERT_TRUE(fresh.has_value());
+        EXPECT_EQ(bits, *fresh) << grid.dimension << (grid.mirrored ? " mirrored" : "");
+        for (int32_t y = 0; y < grid.dimension; ++y) {
+            for (int32_t x = 0; x < grid.dimension; ++x) {
+                EXPECT_EQ(bits.getBit(x, y), grid.mirrored ? module(y, x) : module(x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_FALSE(DefaultGridSampler::sampleModuleGrid(image, 0, kDim, transform(kDim, false), bits, points));
+}
+
 TEST(GridSampler, NonPositiveDimensionsGiveNothing) {
     const TBitMatrix image(10, 10);
     const auto identity = TPerspectiveTransform::squareToQuadrilateral(0, 0, 1, 0, 1, 1, 0, 1);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace pavonis::datamatrix {
 namespace {
@@ -160,6 +161,57 @@ TEST(DataMatrixReader, ScanManagerReadsDataMatrixByDefault) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), u"From the default reader set");
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::DATA_MATRIX);
+}
+
+// Text and points of a result, as one comparable line.
+std::string describe(const std::unique_ptr<TReadResult>& result) {
+    if (!result) {
+        return "nothing";
+    }
+    std::string line;
+    for (const char16_t c : result->text()) {
+        line += std::to_string(static_cast<uint32_t>(c)) + ",";
+    }
+    for (const auto& point : result->resultPoints()) {
+        line += " (" + std::to_string(point.x()) + " " + std::to_string(point.y()) + ")";
+    }
+    return line;
+}
+
+TEST(DataMatrixReader, AKeptReaderReadsEachFrameAsANewOne) {
+    // The reader and its decoder keep their grid, placement matrices and
+    // block buffers from frame to frame: a symbol, a frame without one,
+    // another symbol of the same size, a larger one with several blocks, a
+    // rectangle, then the first again at another scale must each read as a
+    // new reader reads them.
+    const std::vector<TFrameCase> cases{
+        {"12x12", "KEPT", 2, 6.0f, 0.0f},
+        {"nothing", "", -1, 0.0f, 0.0f},
+        {"another 12x12", "MORE", 2, 5.0f, 10.0f},
+        {"52x52, two blocks", std::string(120, 'x') + "0123456789", 15, 3.0f, 0.0f},
+        {"12x26 rectangle", "Rect 12x26", 27, 6.0f, 5.0f},
+        {"12x12 again, smaller", "KEPT", 2, 4.0f, 0.0f},
+    };
+    TDataMatrixReader kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const TFrameCase& c : cases) {
+            const TBitmap frame = c.sizeOption < 0
+                                      ? frameFromMatrix(TBitMatrix(400, 360))
+                                      : drawFrame(encodeDataMatrix(c.data, c.sizeOption), c.moduleSize,
+                                                  c.angle, 400, 360);
+            const auto source = TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height());
+            THybridBinarizer binarizer(source.get());
+            TBinaryBitmap image(&binarizer);
+            const auto result = kept.decode(image, nullptr);
+            if (c.sizeOption < 0) {
+                EXPECT_EQ(result, nullptr) << c.name;
+            } else {
+                ASSERT_NE(result, nullptr) << c.name << ", round " << round;
+                EXPECT_EQ(result->text(), latin1(c.data)) << c.name;
+            }
+            EXPECT_EQ(describe(result), describe(readFrame(frame))) << c.name << ", round " << round;
+        }
+    }
 }
 
 } // namespace

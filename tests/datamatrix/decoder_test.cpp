@@ -109,6 +109,27 @@ TEST(DataMatrixDecoder, DeinterleavesTheLargestSymbol) {
     EXPECT_THROW(TDataBlock::getDataBlocks(std::vector<uint8_t>(10), version), std::invalid_argument);
 }
 
+TEST(DataMatrixDecoder, DeinterleavesIntoAKeptBlockListAsIntoANewOne) {
+    // One list through versions with 10, 1, 2 and again 10 blocks: the
+    // entries in use match a new split, the ones past them are left alone.
+    std::vector<TDataBlock> kept;
+    for (const int32_t dimension : {144, 10, 52, 144, 12}) {
+        const TVersion& version = *TVersion::getVersionForDimensions(dimension, dimension);
+        std::vector<uint8_t> raw(static_cast<size_t>(version.TotalCodewords()));
+        for (size_t k = 0; k < raw.size(); ++k) {
+            raw[k] = static_cast<uint8_t>(k * 7 + static_cast<size_t>(dimension));
+        }
+        const std::vector<TDataBlock> fresh = TDataBlock::getDataBlocks(raw, version);
+        const size_t count = TDataBlock::getDataBlocks(raw, version, kept);
+        ASSERT_EQ(count, fresh.size()) << dimension;
+        EXPECT_EQ(kept.size(), 10u) << dimension;
+        for (size_t j = 0; j < count; ++j) {
+            EXPECT_EQ(kept[j].numDataCodewords(), fresh[j].numDataCodewords()) << dimension << " block " << j;
+            EXPECT_EQ(kept[j].codewords(), fresh[j].codewords()) << dimension << " block " << j;
+        }
+    }
+}
+
 TEST(DataMatrixDecoder, CorrectsDamagedModulesAndRejectsTooMany) {
     // 24x24: 36 data and 24 error-correction codewords, up to 12 errors.
     const std::string text = "Correction in one block of a 24 by 24 symbol";

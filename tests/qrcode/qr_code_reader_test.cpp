@@ -187,5 +187,59 @@ TEST(QRCodeReader, NothingForImagesWithoutASymbol) {
     EXPECT_EQ(readImage(test::drawGrid(grid, 4, 4), nullptr), nullptr);
 }
 
+// Text and points of a result, as one comparable line.
+std::string describe(const std::unique_ptr<TReadResult>& result) {
+    if (!result) {
+        return "nothing";
+    }
+    std::string line;
+    for (const char16_t c : result->text()) {
+        line += std::to_string(static_cast<uint32_t>(c)) + ",";
+    }
+    for (const auto& point : result->resultPoints()) {
+        line += " (" + std::to_string(point.x()) + " " + std::to_string(point.y()) + ")";
+    }
+    return line;
+}
+
+TEST(QRCodeReader, AKeptReaderReadsEachImageAsANewOne) {
+    // The reader keeps its grid and search buffers from image to image: a
+    // symbol, an image without one, another symbol of the same size, a
+    // larger one, a mirrored one, then the first again at another scale must
+    // each read as a new reader reads them.
+    struct TImageCase {
+        const char* name;
+        TBitMatrix image;
+        const char16_t* text; // nullptr: no symbol
+    };
+    TBitMatrix blank(120, 100);
+    const std::vector<TImageCase> cases{
+        {"version 1", test::drawGrid(qrGrid("KEPT ONE", 2, 1), 4, 4), u"KEPT ONE"},
+        {"nothing", blank, nullptr},
+        {"another version 1", test::drawGrid(qrGrid("OTHER 1", 4, 1), 3, 4), u"OTHER 1"},
+        {"version 3", test::drawGrid(qrGrid("A LARGER SYMBOL OF VERSION THREE", 2, 3), 5, 4),
+         u"A LARGER SYMBOL OF VERSION THREE"},
+        {"mirrored version 1", test::drawGrid(test::transposed(qrGrid("MIRROR", 2, 1)), 4, 4), u"MIRROR"},
+        {"version 1 again, smaller", test::drawGrid(qrGrid("KEPT ONE", 2, 1), 3, 4), u"KEPT ONE"},
+    };
+    TQRCodeReader kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [name, image, text] : cases) {
+            const TBitmap frame = test::toBitmap(image);
+            const auto source = TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height());
+            THybridBinarizer binarizer(source.get());
+            TBinaryBitmap bitmap(&binarizer);
+            const auto result = kept.decode(bitmap, nullptr);
+            if (text == nullptr) {
+                EXPECT_EQ(result, nullptr) << name;
+            } else {
+                ASSERT_NE(result, nullptr) << name << ", round " << round;
+                EXPECT_EQ(result->text(), text) << name;
+            }
+            EXPECT_EQ(describe(result), describe(readImage(image, nullptr))) << name << ", round " << round;
+        }
+    }
+}
+
 } // namespace
 } // namespace pavonis
