@@ -37,6 +37,10 @@ uint32_t reverseWord(uint32_t v) {
 TBitArray::TBitArray() : FBits(1, 0), FSize(0) {}
 
 TBitArray::TBitArray(int32_t size) {
+    reset(size);
+}
+
+void TBitArray::reset(int32_t size) {
     if (size < 1) {
         throw std::invalid_argument("size must be at least 1.");
     }

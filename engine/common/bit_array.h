@@ -29,6 +29,10 @@ public:
     TBitArray();
     // size clear bits; std::invalid_argument "size must be at least 1." when size < 1.
     explicit TBitArray(int32_t size);
+    // Makes this a row of `size` clear bits, keeping the storage it already
+    // has (no allocation when it is large enough). Same check as the
+    // constructor; a refused size leaves the row as it was.
+    void reset(int32_t size);
 
     // True when bit i is set.
     bool getBit(int32_t i) const {

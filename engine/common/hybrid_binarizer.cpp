@@ -187,8 +187,10 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
     // blocks around it (moved inwards at the image border).
     // Every pixel of the matrix is written below, so a kept matrix of the same
     // size is reused as it is.
-    if (!matrix || matrix.use_count() > 1 || matrix->Width() != width || matrix->Height() != height) {
+    if (!matrix || matrix.use_count() > 1) {
         matrix = std::make_shared<TBitMatrix>(width, height);
+    } else if (matrix->Width() != width || matrix->Height() != height) {
+        matrix->reset(width, height); // its storage kept for the next size
     }
     TBitMatrix& result = *matrix;
     // The column sums are done with; their storage holds one block row's thresholds.

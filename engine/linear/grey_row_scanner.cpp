@@ -27,8 +27,10 @@ void toImagePoints(TReadResult& result, bool mirrored, int32_t width) {
 }
 
 std::shared_ptr<TBitArray> rowOfWidth(std::shared_ptr<TBitArray> row, int32_t size) {
-    if (!row || row->Size() != size) {
+    if (!row) {
         row = TBitArrayHelpers::CreateBitArray(size);
+    } else if (row->Size() != size) {
+        row->reset(size); // the storage kept for the next width
     }
     return row;
 }

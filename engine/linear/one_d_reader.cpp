@@ -69,7 +69,7 @@ bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool
     // The caller's row still holds the first line (the mirrored attempt uses
     // it next): the second line gets a row of its own.
     if (FSecondRow && FSecondRow->Size() != image.Width()) {
-        FSecondRow.reset();
+        FSecondRow->reset(image.Width());
     }
     for (const int32_t y : secondLineRows(rowNumber, first, image.Height())) {
         if (y < 0) {
@@ -110,8 +110,12 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     const TDecodeHints* hintsForMirrored = mirroredHints ? &*mirroredHints : hints;
 
     TWeakReads weakReads;
-    if (!FRow || FRow->Size() != width) {
+    // One row for every width (the image, its turned and scaled forms): it
+    // keeps its storage when the width changes.
+    if (!FRow) {
         FRow = TBitArrayHelpers::CreateBitArray(width);
+    } else if (FRow->Size() != width) {
+        FRow->reset(width);
     }
     std::shared_ptr<TBitArray>& row = FRow;
     const int32_t middle = height >> 1;

@@ -96,6 +96,8 @@ int64_t edgeCount(const TBitArray& row) {
     return edges;
 }
 
+} // namespace
+
 // The hybrid binarizer, each row it hands to a row reader counted against the
 // attempt's row work (its edge count per reader that asks); once that is
 // spent, rows come back without contrast (nullptr) and the readers end their
@@ -127,12 +129,22 @@ public:
     std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const override {
         return std::make_unique<TBudgetedBinarizer>(source, FBudget);
     }
+    // Binarizes `source` from now on with the same budget, as a new
+    // binarizer would, keeping the buffers (the scanner keeps one for its
+    // attempts).
+    void retarget(TLuminanceSource* source) {
+        setSource(source);
+        FHybrid.setSource(source);
+        FEdges.assign(static_cast<size_t>(std::max(source->Height(), 0)), -1);
+    }
 
 private:
     THybridBinarizer FHybrid;
     TWorkBudget& FBudget;
     std::vector<int64_t> FEdges; // per row: -1 not made yet
 };
+
+namespace {
 
 // A row reader on `image`, and with TRY_HARDER on `rotated`, the image turned
 // a quarter (made on first need, then shared by every reader).
@@ -157,7 +169,13 @@ std::unique_ptr<TReadResult> readSource(TScanFrame& frame, TLuminanceSource& sou
     if (source.Width() < 1 || source.Height() < 1) {
         return nullptr;
     }
-    TBudgetedBinarizer binarizer(&source, frame.work.rowWork);
+    std::unique_ptr<TBudgetedBinarizer>& kept = frame.work.readerBinarizer;
+    if (kept) {
+        kept->retarget(&source);
+    } else {
+        kept = std::make_unique<TBudgetedBinarizer>(&source, frame.work.rowWork);
+    }
+    TBudgetedBinarizer& binarizer = *kept;
     TBinaryBitmap image(&binarizer);
     std::unique_ptr<TBinaryBitmap> rotated;
     auto result = frame.readers.decodeEach([&](IReader& reader) -> std::unique_ptr<TReadResult> {
@@ -211,8 +229,9 @@ std::unique_ptr<TReadResult> readEveryReader(TScanFrame& frame, TLuminanceSource
     return readSource(frame, source, 1);
 }
 
-std::vector<TOneDReader*> TScanFrame::linearReaders() const {
-    std::vector<TOneDReader*> linear;
+const std::vector<TOneDReader*>& TScanFrame::linearReaders() const {
+    std::vector<TOneDReader*>& linear = work.linear;
+    linear.clear();
     if (const auto* list = readers.Readers()) {
         for (const auto& reader : *list) {
             if (auto* row = dynamic_cast<TOneDReader*>(reader.get())) {
@@ -235,7 +254,7 @@ std::unique_ptr<TReadResult> readDownscaled4(TScanFrame& frame) {
 // Blur, small modules, low contrast: row readers on sub-pixel edges of the
 // grey profile (grey_row_edges.h).
 std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
-    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    const std::vector<TOneDReader*>& readers = frame.linearReaders();
     const std::vector<uint8_t>& grey = frame.grey.Matrix();
     auto result = frame.work.greyRows.scan(grey.data(), frame.grey.Width(), frame.grey.Height(), readers,
                                            frame.hints, &frame.work.rowWork);
@@ -265,7 +284,7 @@ std::unique_ptr<TReadResult> readGreyRows(TScanFrame& frame) {
 // The same on the 2 x 2 averaged frame: noise that survives the band of rows.
 std::unique_ptr<TReadResult> readGreyRowsDownscaled2(TScanFrame& frame) {
     TBufferLuminanceSource scaled(makeHalf(frame), frame.grey.Width() / 2, frame.grey.Height() / 2);
-    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    const std::vector<TOneDReader*>& readers = frame.linearReaders();
     auto result = frame.work.greyRows.scan(scaled.Pixels().data(), scaled.Width(), scaled.Height(), readers,
                                            frame.hints, &frame.work.rowWork);
     if (frame.trace != nullptr) {
@@ -291,7 +310,7 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
     const int32_t width = scaled.Width();
     const int32_t height = scaled.Height();
     TBufferLuminanceSource sheared(frame.work.buffers.take(TFrameBuffers::SHEARED), width, height);
-    const std::vector<TOneDReader*> readers = frame.linearReaders();
+    const std::vector<TOneDReader*>& readers = frame.linearReaders();
     std::unique_ptr<TReadResult> result;
     for (const double sign : {1.0, -1.0}) {
         const auto slope = static_cast<float>(sign * std::tan(SLANT_DEGREES * std::numbers::pi / 180.0));
@@ -326,13 +345,17 @@ std::unique_ptr<TReadResult> readSlantedGreyRows(TScanFrame& frame) {
     return result;
 }
 
-// Light linear symbols on a dark ground (screens, marked parts): the row
-// readers on the binarizer's rows of the inverted frame. (Matrix symbols
-// have inverted attempts of their own.)
-std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
-    const std::shared_ptr<TLuminanceSource> inverted = frame.grey.invert();
-    TBudgetedBinarizer binarizer(inverted.get(), frame.work.rowWork);
-    TBinaryBitmap image(&binarizer);
+namespace {
+
+// The row readers alone on `source` through the kept budgeted binarizer.
+std::unique_ptr<TReadResult> readLinearOnly(TScanFrame& frame, TLuminanceSource& source) {
+    std::unique_ptr<TBudgetedBinarizer>& kept = frame.work.readerBinarizer;
+    if (kept) {
+        kept->retarget(&source);
+    } else {
+        kept = std::make_unique<TBudgetedBinarizer>(&source, frame.work.rowWork);
+    }
+    TBinaryBitmap image(kept.get());
     if (frame.trace != nullptr) {
         traceMatrix(*frame.trace, image, 1.0f);
     }
@@ -344,6 +367,27 @@ std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+// Light linear symbols on a dark ground (screens, marked parts): the row
+// readers on the binarizer's rows of the inverted frame. (Matrix symbols
+// have inverted attempts of their own.)
+std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
+    // The inverted grey bytes in a kept array (what the inverted view of the
+    // frame would hand out, row by row), binarized by the kept binarizer.
+    const int32_t width = frame.grey.Width();
+    const int32_t height = frame.grey.Height();
+    TBufferLuminanceSource inverted(frame.work.buffers.take(TFrameBuffers::INVERTED), width, height);
+    const std::vector<uint8_t>& grey = frame.grey.Matrix();
+    std::vector<uint8_t>& target = inverted.Pixels();
+    for (size_t i = 0; i < target.size(); ++i) {
+        target[i] = static_cast<uint8_t>(255 - grey[i]);
+    }
+    std::unique_ptr<TReadResult> result = readLinearOnly(frame, inverted);
+    frame.work.buffers.give(TFrameBuffers::INVERTED, inverted.release());
+    return result;
 }
 
 // QR Code and Data Matrix beyond the first pass: the whole-frame Data Matrix

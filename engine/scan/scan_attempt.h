@@ -43,6 +43,7 @@
 namespace pavonis {
 
 class TBinaryBitmap;
+class TBudgetedBinarizer;
 class TTwoDimensionalAttempts;
 
 // What the attempt that read (or the last one) saw, for a debug image: its
@@ -83,6 +84,11 @@ struct TScanWork {
     // needs it and kept for the others of the same frame.
     std::vector<uint8_t> half;
     bool halfReady = false;
+    // Kept for their storage: the row readers among the scanner's readers
+    // (refilled by TScanFrame::linearReaders) and the binarizer of the
+    // attempts that run every reader on a derived image (made on first use).
+    std::vector<TOneDReader*> linear;
+    std::unique_ptr<TBudgetedBinarizer> readerBinarizer;
 
     // Forgets what belonged to the last frame.
     void beginFrame() { halfReady = false; }
@@ -98,8 +104,8 @@ struct TScanFrame {
     TBinaryBitmap* firstPass = nullptr; // the first pass's binary image of `grey` (its matrix is kept)
     const TBitmap* colour = nullptr;    // the colour frame `grey` was made from (null for grey input)
 
-    // The row readers among `readers`, in list order.
-    std::vector<TOneDReader*> linearReaders() const;
+    // The row readers among `readers`, in list order (in work.linear).
+    const std::vector<TOneDReader*>& linearReaders() const;
 };
 
 using TScanAttemptFunction = std::unique_ptr<TReadResult> (*)(TScanFrame& frame);

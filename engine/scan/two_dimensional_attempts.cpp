@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace pavonis {
@@ -169,7 +170,9 @@ const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
 
 void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& firstPass, const TSink& sink) {
     bool stop = false;
-    const auto give = [&](std::unique_ptr<TReadResult> result, const std::string& attempt, float scale) {
+    // Attempt names are literals: a std::string parameter would copy the
+    // longer ones to the heap on every call.
+    const auto give = [&](std::unique_ptr<TReadResult> result, const char* attempt, float scale) {
         scalePoints(*result, scale, FOffsetX, FOffsetY);
         FLastAttempt = attempt;
         stop = sink(std::move(result));
@@ -177,8 +180,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     };
     // Reads one binary image with every 2-D reader; `readers` false skips the
     // QR Code and centre-out readers (the first pass ran them on this image).
-    const auto readImage = [&](TBinaryBitmap& image, bool readers,
-                               const std::string& attempt, float scale) {
+    const auto readImage = [&](TBinaryBitmap& image, bool readers, const char* attempt, float scale) {
         const TBitMatrix* matrix = image.BlackMatrix();
         if (matrix == nullptr) {
             return false;
@@ -205,7 +207,9 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
             }
         }
         if (FReadDataMatrix) {
-            FLocator.locate(*matrix, [&](const datamatrix::TFrameCandidate& candidate) {
+            // Handed over by reference: a std::function would copy a lambda
+            // of this many captures to the heap.
+            const auto visit = [&](const datamatrix::TFrameCandidate& candidate) {
                 std::unique_ptr<TDecoderResult> decoded = FDataMatrixDecoder.decode(candidate.Bits);
                 if (!decoded || !decoded->withinCorrectionMargin()) {
                     return false;
@@ -218,17 +222,24 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
                                                             TBarcodeFormat::DATA_MATRIX);
                 result->putDecoderMetadata(*decoded);
                 return give(std::move(result), attempt, scale);
-            });
+            };
+            FLocator.locate(*matrix, std::cref(visit));
         }
         return stop;
     };
+    // One binarizer for every derived image, kept between frames for its
+    // buffers (setSource forgets what it decided for the previous image).
     const auto readGreyImage = [&](std::vector<uint8_t>& grey, int32_t width, int32_t height,
-                                   const std::string& attempt, float scale) {
+                                   const char* attempt, float scale) {
         TGreySource greySource(std::move(grey), width, height);
+        if (FBinarizer) {
+            FBinarizer->setSource(&greySource);
+        } else {
+            FBinarizer = std::make_unique<THybridBinarizer>(&greySource);
+        }
         bool done = false;
         {
-            THybridBinarizer binarizer(&greySource);
-            TBinaryBitmap image(&binarizer);
+            TBinaryBitmap image(FBinarizer.get());
             done = readImage(image, true, attempt, scale);
         }
         grey = greySource.release();
@@ -244,119 +255,109 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     const std::vector<uint8_t>& grey = source.Matrix();
     const int64_t pixels = static_cast<int64_t>(width) * height;
 
-    using TAttempt = std::function<bool()>;
-    const std::vector<std::pair<std::string, TAttempt>> attempts{
-        // The first pass's own matrix: only the locator is new there.
-        {"2d-locate",
-         [&] {
-             const bool done = readImage(firstPass, false, "2d-locate", 1.0f);
-             FFirstBoxes = FLocator.quadrilateralRegions();
-             return done;
-         }},
-        // Light modules on a dark ground: the first pass's matrix inverted.
-        {"2d-inverted",
-         [&] {
-             datamatrix::TFrameLocator::invertInto(*matrix, FInverted);
-             TFixedMatrixBinarizer binarizer(&source, FInverted);
-             TBinaryBitmap image(&binarizer);
-             return readImage(image, true, "2d-inverted", 1.0f);
-         }},
-        // Half the size: large modules, noise and grain average out.
-        {"2d-halved",
-         [&] {
-             if (width < 160 || height < 160) {
-                 return false;
-             }
-             halve(grey, width, height, FWork);
-             return readGreyImage(FWork, width / 2, height / 2, "2d-halved", 2.0f);
-         }},
-        // A dim or washed-out frame, its grey levels stretched.
-        {"2d-stretched",
-         [&] {
-             if (!stretch(grey, FStretched)) {
-                 return false;
-             }
-             const bool done = readGreyImage(FStretched, width, height, "2d-stretched", 1.0f);
-             const std::vector<datamatrix::TFrameBox>& boxes = FLocator.quadrilateralRegions();
-             FFirstBoxes.insert(FFirstBoxes.end(), boxes.begin(), boxes.end());
-             return done;
-         }},
-        // Noise smoothed away at full size, for frames up to 640 x 480: in
-        // larger frames the halved image has already averaged it, at a
-        // quarter of the cost.
-        {"2d-smoothed",
-         [&] {
-             if (pixels > SMALL_FRAME_PIXELS) {
-                 return false;
-             }
-             smooth(grey, width, height, FWork);
-             return readGreyImage(FWork, width, height, "2d-smoothed", 1.0f);
-         }},
-        // Small modules in a larger frame: the quadrilateral dark regions the
-        // locator met on the first pass's matrix, cut out with a margin and
-        // doubled.
-        {"2d-doubled-regions",
-         [&] {
-             // Only QR Codes have gained from it on the corpus (a Data
-             // Matrix's locator works at two pixels a module already).
-             if (pixels <= SMALL_FRAME_PIXELS || !FReadQRCode) {
-                 return false; // the whole frame is doubled below
-             }
-             // The boxes met at full size (the first pass's and the stretched
-             // image's).
-             FBoxes = FFirstBoxes;
-             int64_t budget = MAX_DOUBLED_PIXELS;
-             for (const datamatrix::TFrameBox& box : FBoxes) {
-                 const int32_t side = std::max(box.Right - box.Left, box.Bottom - box.Top) + 1;
-                 const int32_t margin = std::max(8, side / 6);
-                 const int32_t left = std::max(0, box.Left - margin);
-                 const int32_t top = std::max(0, box.Top - margin);
-                 const int32_t right = std::min(width - 1, box.Right + margin);
-                 const int32_t bottom = std::min(height - 1, box.Bottom + margin);
-                 const int32_t cropWidth = right - left + 1;
-                 const int32_t cropHeight = bottom - top + 1;
-                 const int64_t cost = 4 * static_cast<int64_t>(cropWidth) * cropHeight;
-                 if (side > MAX_DOUBLED_SIDE || cost > budget) {
-                     continue;
-                 }
-                 budget -= cost;
-                 FCrop.resize(static_cast<size_t>(cropWidth) * static_cast<size_t>(cropHeight));
-                 for (int32_t y = 0; y < cropHeight; ++y) {
-                     std::copy_n(grey.begin() + static_cast<ptrdiff_t>((top + y) * width + left), cropWidth,
-                                 FCrop.begin() + static_cast<ptrdiff_t>(y * cropWidth));
-                 }
-                 // Stretched on its own: the symbol may be dim in a frame of
-                 // full contrast.
-                 if (stretch(FCrop, FWork)) {
-                     std::swap(FCrop, FWork);
-                 }
-                 twice(FCrop, cropWidth, cropHeight, FWork);
-                 FOffsetX = static_cast<float>(left);
-                 FOffsetY = static_cast<float>(top);
-                 const bool done = readGreyImage(FWork, 2 * cropWidth, 2 * cropHeight, "2d-doubled-regions", 0.5f);
-                 FOffsetX = 0;
-                 FOffsetY = 0;
-                 if (done) {
-                     return true;
-                 }
-             }
-             return false;
-         }},
-        // Small modules: twice the size (whole frames up to 640 x 480).
-        {"2d-doubled",
-         [&] {
-             if (pixels > SMALL_FRAME_PIXELS) {
-                 return false;
-             }
-             twice(grey, width, height, FWork);
-             return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
-         }},
+    // The attempts in the order of attemptNames(), each a lambda called in
+    // turn until one stops the run (no std::function: nothing to allocate).
+
+    // The first pass's own matrix: only the locator is new there.
+    const auto locate = [&] {
+        const bool done = readImage(firstPass, false, "2d-locate", 1.0f);
+        FFirstBoxes = FLocator.quadrilateralRegions();
+        return done;
     };
-    for (const auto& [name, attempt] : attempts) {
-        if (attempt()) {
-            return;
+    // Light modules on a dark ground: the first pass's matrix inverted.
+    const auto inverted = [&] {
+        datamatrix::TFrameLocator::invertInto(*matrix, FInverted);
+        TFixedMatrixBinarizer binarizer(&source, FInverted);
+        TBinaryBitmap image(&binarizer);
+        return readImage(image, true, "2d-inverted", 1.0f);
+    };
+    // Half the size: large modules, noise and grain average out.
+    const auto halved = [&] {
+        if (width < 160 || height < 160) {
+            return false;
         }
-    }
+        halve(grey, width, height, FWork);
+        return readGreyImage(FWork, width / 2, height / 2, "2d-halved", 2.0f);
+    };
+    // A dim or washed-out frame, its grey levels stretched.
+    const auto stretched = [&] {
+        if (!stretch(grey, FStretched)) {
+            return false;
+        }
+        const bool done = readGreyImage(FStretched, width, height, "2d-stretched", 1.0f);
+        const std::vector<datamatrix::TFrameBox>& boxes = FLocator.quadrilateralRegions();
+        FFirstBoxes.insert(FFirstBoxes.end(), boxes.begin(), boxes.end());
+        return done;
+    };
+    // Noise smoothed away at full size, for frames up to 640 x 480: in
+    // larger frames the halved image has already averaged it, at a
+    // quarter of the cost.
+    const auto smoothed = [&] {
+        if (pixels > SMALL_FRAME_PIXELS) {
+            return false;
+        }
+        smooth(grey, width, height, FWork);
+        return readGreyImage(FWork, width, height, "2d-smoothed", 1.0f);
+    };
+    // Small modules in a larger frame: the quadrilateral dark regions the
+    // locator met on the first pass's matrix, cut out with a margin and
+    // doubled.
+    const auto doubledRegions = [&] {
+        // Only QR Codes have gained from it on the corpus (a Data
+        // Matrix's locator works at two pixels a module already).
+        if (pixels <= SMALL_FRAME_PIXELS || !FReadQRCode) {
+            return false; // the whole frame is doubled below
+        }
+        // The boxes met at full size (the first pass's and the stretched
+        // image's).
+        FBoxes = FFirstBoxes;
+        int64_t budget = MAX_DOUBLED_PIXELS;
+        for (const datamatrix::TFrameBox& box : FBoxes) {
+            const int32_t side = std::max(box.Right - box.Left, box.Bottom - box.Top) + 1;
+            const int32_t margin = std::max(8, side / 6);
+            const int32_t left = std::max(0, box.Left - margin);
+            const int32_t top = std::max(0, box.Top - margin);
+            const int32_t right = std::min(width - 1, box.Right + margin);
+            const int32_t bottom = std::min(height - 1, box.Bottom + margin);
+            const int32_t cropWidth = right - left + 1;
+            const int32_t cropHeight = bottom - top + 1;
+            const int64_t cost = 4 * static_cast<int64_t>(cropWidth) * cropHeight;
+            if (side > MAX_DOUBLED_SIDE || cost > budget) {
+                continue;
+            }
+            budget -= cost;
+            FCrop.resize(static_cast<size_t>(cropWidth) * static_cast<size_t>(cropHeight));
+            for (int32_t y = 0; y < cropHeight; ++y) {
+                std::copy_n(grey.begin() + static_cast<ptrdiff_t>((top + y) * width + left), cropWidth,
+                            FCrop.begin() + static_cast<ptrdiff_t>(y * cropWidth));
+            }
+            // Stretched on its own: the symbol may be dim in a frame of
+            // full contrast.
+            if (stretch(FCrop, FWork)) {
+                std::swap(FCrop, FWork);
+            }
+            twice(FCrop, cropWidth, cropHeight, FWork);
+            FOffsetX = static_cast<float>(left);
+            FOffsetY = static_cast<float>(top);
+            const bool done = readGreyImage(FWork, 2 * cropWidth, 2 * cropHeight, "2d-doubled-regions", 0.5f);
+            FOffsetX = 0;
+            FOffsetY = 0;
+            if (done) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Small modules: twice the size (whole frames up to 640 x 480).
+    const auto doubled = [&] {
+        if (pixels > SMALL_FRAME_PIXELS) {
+            return false;
+        }
+        twice(grey, width, height, FWork);
+        return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
+    };
+    static_cast<void>(locate() || inverted() || halved() || stretched() || smoothed() || doubledRegions() ||
+                      doubled());
 }
 
 std::unique_ptr<TReadResult> TTwoDimensionalAttempts::tryTwoDimensionalAttempts(TLuminanceSource& source,

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "engine/common/binary_bitmap.h"
+#include "engine/common/hybrid_binarizer.h"
 #include "engine/common/bit_matrix.h"
 #include "engine/common/decoder_result.h"
 #include "engine/common/luminance_source.h"
@@ -76,6 +77,7 @@ private:
     datamatrix::TDataMatrixDecoder FDataMatrixDecoder;
     datamatrix::TFrameLocator FLocator;
     TBitMatrix FInverted{1, 1};
+    std::unique_ptr<THybridBinarizer> FBinarizer; // of the derived grey images, made on first use
     std::vector<uint8_t> FWork;
     std::vector<uint8_t> FCrop;
     std::vector<uint8_t> FStretched;
