@@ -676,12 +676,12 @@ bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region
             0, 0, static_cast<float>(columns), 0, static_cast<float>(columns), static_cast<float>(rows), 0,
             static_cast<float>(rows), topLeft.X, topLeft.Y, topRight.X, topRight.Y, bottomRight.X, bottomRight.Y,
             bottomLeft.X, bottomLeft.Y);
-        std::optional<TBitMatrix> bits = DefaultGridSampler::sampleModuleGrid(image, columns, rows, transform);
-        if (!bits) {
+        if (!DefaultGridSampler::sampleModuleGrid(image, columns, rows, transform, FCandidate.Bits,
+                                                  FSamplePoints)) {
             continue;
         }
-        TFrameCandidate candidate{std::move(*bits), {topLeft, bottomLeft, bottomRight, topRight}};
-        if (visit(candidate)) {
+        FCandidate.Corners = {topLeft, bottomLeft, bottomRight, topRight};
+        if (visit(FCandidate)) {
             return true;
         }
     }

@@ -108,6 +108,10 @@ private:
     std::vector<float> FOffsets;
     std::vector<float> FSorted;
     std::vector<TFrameBox> FBoxes;
+    // The candidate handed to the visitor and the sampler's row buffer, kept
+    // for their storage (each candidate is sampled afresh).
+    TFrameCandidate FCandidate{TBitMatrix(1), {}};
+    std::vector<float> FSamplePoints;
 };
 
 } // namespace pavonis::datamatrix

@@ -15,9 +15,41 @@
 
 namespace pavonis::qrcode {
 
+namespace {
+
+// The reference point's offsets in half modules around the parallelogram
+// corner, nearest first (in rows of equal distance, i then j ascending).
+const std::vector<std::pair<int32_t, int32_t>>& cornerOffsets() {
+    static const std::vector<std::pair<int32_t, int32_t>> offsets = [] {
+        std::vector<std::pair<int32_t, int32_t>> list;
+        for (int32_t i = -CORNER_SEARCH_STEPS; i <= CORNER_SEARCH_STEPS; ++i) {
+            for (int32_t j = -CORNER_SEARCH_STEPS; j <= CORNER_SEARCH_STEPS; ++j) {
+                if (i != 0 || j != 0) {
+                    list.emplace_back(i, j);
+                }
+            }
+        }
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+            return std::abs(a.first) + std::abs(a.second) < std::abs(b.first) + std::abs(b.second);
+        });
+        return list;
+    }();
+    return offsets;
+}
+
+} // namespace
+
 std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const TQRDecoder& decoder) {
+    TCornerSearchBuffers buffers;
+    return readWithCornerSearch(image, decoder, buffers);
+}
+
+std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const TQRDecoder& decoder,
+                                                  TCornerSearchBuffers& buffers) {
     TFinderPatternFinder finder(image);
+    finder.useStorage(std::move(buffers.finderCenters));
     const std::optional<TFinderPatternInfo> info = finder.find(nullptr);
+    buffers.finderCenters = finder.takeStorage();
     if (!info) {
         return nullptr;
     }
@@ -43,28 +75,18 @@ std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const
     const float cornerX = topRight.x() - topLeft.x() + bottomLeft.x();
     const float cornerY = topRight.y() - topLeft.y() + bottomLeft.y();
 
-    std::vector<std::pair<int32_t, int32_t>> offsets;
-    for (int32_t i = -CORNER_SEARCH_STEPS; i <= CORNER_SEARCH_STEPS; ++i) {
-        for (int32_t j = -CORNER_SEARCH_STEPS; j <= CORNER_SEARCH_STEPS; ++j) {
-            if (i != 0 || j != 0) {
-                offsets.emplace_back(i, j);
-            }
-        }
-    }
-    std::stable_sort(offsets.begin(), offsets.end(), [](const auto& a, const auto& b) {
-        return std::abs(a.first) + std::abs(a.second) < std::abs(b.first) + std::abs(b.second);
-    });
+    const std::vector<std::pair<int32_t, int32_t>>& offsets = cornerOffsets();
     for (const auto& [i, j] : offsets) {
         const float x = cornerX + 0.5f * (static_cast<float>(i) * stepXx + static_cast<float>(j) * stepYx);
         const float y = cornerY + 0.5f * (static_cast<float>(i) * stepXy + static_cast<float>(j) * stepYy);
         const TPerspectiveTransform transform = TPerspectiveTransform::quadrilateralToQuadrilateral(
             3.5f, 3.5f, farCentre, 3.5f, farCentre, farCentre, 3.5f, farCentre, topLeft.x(), topLeft.y(),
             topRight.x(), topRight.y(), x, y, bottomLeft.x(), bottomLeft.y());
-        std::optional<TBitMatrix> bits = DefaultGridSampler::sampleModuleGrid(image, dimension, dimension, transform);
-        if (!bits) {
+        if (!DefaultGridSampler::sampleModuleGrid(image, dimension, dimension, transform, buffers.bits,
+                                                  buffers.samplePoints)) {
             continue;
         }
-        std::unique_ptr<TDecoderResult> decoded = decoder.decode(*bits, nullptr);
+        std::unique_ptr<TDecoderResult> decoded = decoder.decode(buffers.bits, nullptr);
         if (!decoded || !decoded->withinCorrectionMargin()) {
             continue;
         }

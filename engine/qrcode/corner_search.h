@@ -19,9 +19,11 @@
 #include "engine/common/bit_matrix.h"
 #include "engine/common/read_result.h"
 #include "engine/qrcode/decoder.h"
+#include "engine/qrcode/finder_pattern.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pavonis::qrcode {
 
@@ -32,5 +34,16 @@ inline constexpr int32_t CORNER_SEARCH_STEPS = 4;
 inline constexpr int32_t CORNER_SEARCH_MAX_DIMENSION = 33;
 
 std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const TQRDecoder& decoder);
+
+// What the search works in: the finder's centre list, the grid and the
+// sampler's row buffer. A caller that searches frame after frame keeps one so
+// that the storage is made once; nothing in it carries over to the next search.
+struct TCornerSearchBuffers {
+    TFinderPatterns finderCenters;
+    TBitMatrix bits{1};
+    std::vector<float> samplePoints;
+};
+std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const TQRDecoder& decoder,
+                                                  TCornerSearchBuffers& buffers);
 
 } // namespace pavonis::qrcode

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace pavonis {
 
@@ -12,14 +13,20 @@ namespace pavonis {
 // distances between like edges (upc_ean_edge_reader.h) on the grey rows of
 // the frame, for the EAN/UPC formats the scanner reads.
 std::unique_ptr<TReadResult> readEdgeDistances(TScanFrame& frame) {
-    const std::vector<TBarcodeFormat> order = TMultiFormatReader::readerOrder(frame.hints);
-    const auto reads = [&](TBarcodeFormat format) {
-        return std::find(order.begin(), order.end(), format) != order.end();
-    };
-    TUPCEANEdgeReader reader({.ean13 = reads(TBarcodeFormat::EAN_13),
-                              .upcA = reads(TBarcodeFormat::UPC_A),
-                              .ean8 = reads(TBarcodeFormat::EAN_8),
-                              .upcE = reads(TBarcodeFormat::UPC_E)});
+    // Made on the first frame that needs it and kept (with its edge list):
+    // the formats come from the scanner's hints, which keep their formats.
+    if (!frame.work.edgeReader) {
+        const std::vector<TBarcodeFormat> order = TMultiFormatReader::readerOrder(frame.hints);
+        const auto reads = [&](TBarcodeFormat format) {
+            return std::find(order.begin(), order.end(), format) != order.end();
+        };
+        frame.work.edgeReader = std::make_unique<TUPCEANEdgeReader>(
+            TUPCEANEdgeReader::TFormats{.ean13 = reads(TBarcodeFormat::EAN_13),
+                                        .upcA = reads(TBarcodeFormat::UPC_A),
+                                        .ean8 = reads(TBarcodeFormat::EAN_8),
+                                        .upcE = reads(TBarcodeFormat::UPC_E)});
+    }
+    TUPCEANEdgeReader& reader = *frame.work.edgeReader;
     if (!reader.Formats().any()) {
         return nullptr;
     }

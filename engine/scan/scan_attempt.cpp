@@ -5,11 +5,13 @@
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/result_point.h"
+#include "engine/linear/upc_ean_edge_reader.h"
 #include "engine/scan/two_dimensional_attempts.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace pavonis {
@@ -178,12 +180,15 @@ std::unique_ptr<TReadResult> readSource(TScanFrame& frame, TLuminanceSource& sou
     TBudgetedBinarizer& binarizer = *kept;
     TBinaryBitmap image(&binarizer);
     std::unique_ptr<TBinaryBitmap> rotated;
-    auto result = frame.readers.decodeEach([&](IReader& reader) -> std::unique_ptr<TReadResult> {
+    // Handed over by reference: a std::function would copy a lambda of this
+    // many captures to the heap.
+    const auto readOne = [&](IReader& reader) -> std::unique_ptr<TReadResult> {
         if (auto* linear = dynamic_cast<TOneDReader*>(&reader)) {
             return readRows(*linear, image, rotated, frame.hints, frame.work.rowWork);
         }
         return reader.decode(image, frame.hints);
-    });
+    };
+    auto result = frame.readers.decodeEach(std::cref(readOne));
     if (frame.trace != nullptr) {
         traceMatrix(*frame.trace, image, static_cast<float>(scale));
     }

@@ -44,6 +44,7 @@ namespace pavonis {
 
 class TBinaryBitmap;
 class TBudgetedBinarizer;
+class TUPCEANEdgeReader;
 class TTwoDimensionalAttempts;
 
 // What the attempt that read (or the last one) saw, for a debug image: its
@@ -89,6 +90,9 @@ struct TScanWork {
     // attempts that run every reader on a derived image (made on first use).
     std::vector<TOneDReader*> linear;
     std::unique_ptr<TBudgetedBinarizer> readerBinarizer;
+    // The edge-distance attempt's reader (made on first use, for the formats
+    // of the scanner's hints).
+    std::unique_ptr<TUPCEANEdgeReader> edgeReader;
 
     // Forgets what belonged to the last frame.
     void beginFrame() { halfReady = false; }

@@ -193,7 +193,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
             }
         }
         if (FReadQRCode) {
-            if (auto result = qrcode::readWithCornerSearch(*matrix, FQRDecoder)) {
+            if (auto result = qrcode::readWithCornerSearch(*matrix, FQRDecoder, FCornerSearch)) {
                 if (give(std::move(result), attempt, scale)) {
                     return true;
                 }
@@ -333,10 +333,10 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
             }
             // Stretched on its own: the symbol may be dim in a frame of
             // full contrast.
-            if (stretch(FCrop, FWork)) {
-                std::swap(FCrop, FWork);
-            }
-            twice(FCrop, cropWidth, cropHeight, FWork);
+            // (Into a buffer of its own: swapping buffers would trade their
+            // storage back and forth and grow them again.)
+            const std::vector<uint8_t>& crop = stretch(FCrop, FCropStretched) ? FCropStretched : FCrop;
+            twice(crop, cropWidth, cropHeight, FWork);
             FOffsetX = static_cast<float>(left);
             FOffsetY = static_cast<float>(top);
             const bool done = readGreyImage(FWork, 2 * cropWidth, 2 * cropHeight, "2d-doubled-regions", 0.5f);

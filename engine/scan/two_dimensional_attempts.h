@@ -28,6 +28,7 @@
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/datamatrix/decoder.h"
 #include "engine/datamatrix/frame_locator.h"
+#include "engine/qrcode/corner_search.h"
 #include "engine/qrcode/qr_code_reader.h"
 
 #include <cstdint>
@@ -73,6 +74,7 @@ private:
     bool FReadDataMatrix;
     TQRCodeReader FQRReader{true};
     TQRDecoder FQRDecoder;
+    qrcode::TCornerSearchBuffers FCornerSearch;
     datamatrix::TDataMatrixReader FDataMatrixReader{true};
     datamatrix::TDataMatrixDecoder FDataMatrixDecoder;
     datamatrix::TFrameLocator FLocator;
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<THybridBinarizer> FBinarizer; // of the derived grey images, made on first use
     std::vector<uint8_t> FWork;
     std::vector<uint8_t> FCrop;
+    std::vector<uint8_t> FCropStretched;
     std::vector<uint8_t> FStretched;
     std::vector<datamatrix::TFrameBox> FFirstBoxes;
     std::vector<datamatrix::TFrameBox> FBoxes;

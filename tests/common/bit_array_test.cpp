@@ -70,6 +70,24 @@ TEST(BitArray, CreationSizesAndWords) {
     }
 }
 
+TEST(BitArray, ResetGivesAClearRowOfTheNewSizeInTheStorageItHas) {
+    TBitArray row(1280);
+    const int32_t* storage = row.Bits().data();
+    // Widths of a frame, its turned and scaled forms: every bit set before
+    // the reset, none may survive it, and the searches end at the new size.
+    for (const int32_t size : {720, 640, 1280, 33, 1, 1279}) {
+        row.setRange(0, row.Size());
+        row.reset(size);
+        EXPECT_EQ(row.Size(), size);
+        EXPECT_EQ(row.Bits().size(), static_cast<size_t>((size + 31) / 32));
+        EXPECT_EQ(row.getNextSet(0), size) << size;
+        EXPECT_EQ(row.getNextUnset(0), 0) << size;
+        EXPECT_EQ(row.Bits().data(), storage) << size;
+    }
+    EXPECT_THROW(row.reset(0), std::invalid_argument);
+    EXPECT_EQ(row.Size(), 1279);
+}
+
 TEST(BitArray, NextSetAndUnsetInFortyBitRow) {
     const auto row = rowWithBits(40, {3, 35});
     struct TCase {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 #include <zint.h>
 
 namespace pavonis {
@@ -104,6 +105,55 @@ TEST(FallbackCascade, GreyRowsReadBlurredSmallModules) {
         ASSERT_GE(result->resultPoints().size(), 2u);
         EXPECT_GT(result->resultPoints()[0].x(), 30.0f);
         EXPECT_LT(result->resultPoints()[1].x(), static_cast<float>(frame.Width() - 30));
+    }
+}
+
+TEST(FallbackCascade, AKeptScannerReadsEachFrameAsANewOne) {
+    // The cascade keeps its binarizers, rows and grey buffers from frame to
+    // frame: frames read by different attempts, at different sizes, with a
+    // frame without a symbol between them, twice over, must each give what a
+    // new scanner gives, and be read by the cascade (not the first pass).
+    const TBitmap negative =
+        inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "NEGATIVE"), 2, 30, 60));
+    const struct {
+        const char* name;
+        TBitmap frame;
+        const char16_t* text; // nullptr: nothing to read
+    } cases[] = {
+        {"inverted", negative, u"NEGATIVE"},
+        {"blurred", blurredSmallSymbol(test::zintModules(BARCODE_CODE128, "Pavonis-42"), 1.6, 40, 90),
+         u"Pavonis-42"},
+        {"nothing", TBitmap(640, 480), nullptr},
+        {"inverted, wider", inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "WIDER"), 3, 90, 120)),
+         u"WIDER"},
+    };
+    const auto describe = [](const std::unique_ptr<TReadResult>& result, const TScanManager& scanner) {
+        std::string line = scanner.lastAttempt();
+        if (result) {
+            for (const char16_t c : result->text()) {
+                line += " " + std::to_string(static_cast<uint32_t>(c));
+            }
+            for (const auto& point : result->resultPoints()) {
+                line += " (" + std::to_string(point.x()) + "," + std::to_string(point.y()) + ")";
+            }
+        }
+        return line;
+    };
+    TScanManager kept(F::CODABAR);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [name, frame, text] : cases) {
+            TScanManager fresh(F::CODABAR);
+            const std::string expected = describe(fresh.Scan(frame), fresh);
+            const auto result = kept.Scan(frame);
+            EXPECT_EQ(describe(result, kept), expected) << name << ", round " << round;
+            if (text == nullptr) {
+                EXPECT_EQ(result, nullptr) << name;
+                continue;
+            }
+            ASSERT_NE(result, nullptr) << name << ", round " << round;
+            EXPECT_EQ(result->text(), text) << name;
+            EXPECT_NE(kept.lastAttempt(), "first-pass") << name;
+        }
     }
 }
 
