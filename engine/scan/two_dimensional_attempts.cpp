@@ -49,9 +49,11 @@ public:
 };
 
 // 3 x 3 box mean: salt-and-pepper noise and sensor grain fade, module edges stay.
-void smooth(const std::vector<uint8_t>& grey, int32_t width, int32_t height, std::vector<uint8_t>& out) {
+// `rows` is the caller's buffer for the horizontal sums of three rows.
+void smooth(const std::vector<uint8_t>& grey, int32_t width, int32_t height, std::vector<uint8_t>& out,
+            std::vector<uint16_t>& rows) {
     out.resize(grey.size());
-    std::vector<uint16_t> rows(static_cast<size_t>(width) * 3); // horizontal sums of three rows
+    rows.resize(static_cast<size_t>(width) * 3);
     const auto horizontal = [&](int32_t y, uint16_t* sum) {
         const uint8_t* line = grey.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int32_t x = 0; x < width; ++x) {
@@ -289,7 +291,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         if (pixels > SMALL_FRAME_PIXELS) {
             return false;
         }
-        smooth(grey, width, height, FWork);
+        smooth(grey, width, height, FWork, FSmoothRows);
         return readGreyImage(FWork, width, height, "2d-smoothed", 1.0f);
     };
     // Small modules in a larger frame: the quadrilateral dark regions the

@@ -83,6 +83,7 @@ private:
     std::vector<uint8_t> FWork;
     std::vector<uint8_t> FCrop;
     std::vector<uint8_t> FCropStretched;
+    std::vector<uint16_t> FSmoothRows;
     std::vector<uint8_t> FStretched;
     std::vector<datamatrix::TFrameBox> FFirstBoxes;
     std::vector<datamatrix::TFrameBox> FBoxes;
