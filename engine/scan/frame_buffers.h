@@ -38,7 +38,7 @@ public:
 // Named grey arrays, kept between frames.
 class TFrameBuffers {
 public:
-    enum TSlot : size_t { SCALED, SHEARED, INVERTED, SLOT_COUNT };
+    enum TSlot : size_t { SCALED, SHEARED, SLOT_COUNT };
 
     std::vector<uint8_t> take(TSlot slot) { return std::move(FSlots[slot]); }
     void give(TSlot slot, std::vector<uint8_t> buffer) { FSlots[slot] = std::move(buffer); }

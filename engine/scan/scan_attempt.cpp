@@ -4,6 +4,7 @@
 #include "engine/common/binarizer.h"
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
+#include "engine/common/inverted_luminance_source.h"
 #include "engine/common/result_point.h"
 #include "engine/linear/upc_ean_edge_reader.h"
 #include "engine/scan/two_dimensional_attempts.h"
@@ -380,19 +381,10 @@ std::unique_ptr<TReadResult> readLinearOnly(TScanFrame& frame, TLuminanceSource&
 // readers on the binarizer's rows of the inverted frame. (Matrix symbols
 // have inverted attempts of their own.)
 std::unique_ptr<TReadResult> readInverted(TScanFrame& frame) {
-    // The inverted grey bytes in a kept array (what the inverted view of the
-    // frame would hand out, row by row), binarized by the kept binarizer.
-    const int32_t width = frame.grey.Width();
-    const int32_t height = frame.grey.Height();
-    TBufferLuminanceSource inverted(frame.work.buffers.take(TFrameBuffers::INVERTED), width, height);
-    const std::vector<uint8_t>& grey = frame.grey.Matrix();
-    std::vector<uint8_t>& target = inverted.Pixels();
-    for (size_t i = 0; i < target.size(); ++i) {
-        target[i] = static_cast<uint8_t>(255 - grey[i]);
-    }
-    std::unique_ptr<TReadResult> result = readLinearOnly(frame, inverted);
-    frame.work.buffers.give(TFrameBuffers::INVERTED, inverted.release());
-    return result;
+    // The inverted view of the frame on the stack (what frame.grey.invert()
+    // would make on the heap): it inverts only the rows the readers ask for.
+    TInvertedLuminanceSource inverted(frame.grey);
+    return readLinearOnly(frame, inverted);
 }
 
 // QR Code and Data Matrix beyond the first pass: the whole-frame Data Matrix
