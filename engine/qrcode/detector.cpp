@@ -100,8 +100,8 @@ bool TDetector::detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuff
         const int32_t estAlignmentY =
             floorToInt(topLeft.y() + correctionToTopLeft * (bottomRightY - topLeft.y()));
         for (const float reach : {4.0f, 8.0f, 16.0f}) {
-            alignmentPattern = findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach,
-                                                 buffers.alignmentCenters);
+            alignmentPattern =
+                findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach, buffers.alignmentCenters);
             if (alignmentPattern) {
                 break;
             }
@@ -261,9 +261,9 @@ float TDetector::runLength(int32_t fromX, int32_t fromY, int32_t toX, int32_t to
     return kMissing;
 }
 
-std::optional<TAlignmentPattern> TDetector::findAlignmentNear(float expectedSize, int32_t guessX,
-                                                              int32_t guessY, float reach,
-                                                              std::vector<TAlignmentPattern>& centerStorage) const {
+std::optional<TAlignmentPattern>
+TDetector::findAlignmentNear(float expectedSize, int32_t guessX, int32_t guessY, float reach,
+                             std::vector<TAlignmentPattern>& centerStorage) const {
     const int32_t allowance = floorToInt(reach * expectedSize);
     const int32_t left = std::max(0, guessX - allowance);
     const int32_t right = std::min(FImage.Width() - 1, guessX + allowance);

@@ -36,7 +36,7 @@ namespace pavonis::qrcode {
 struct TDetectorBuffers {
     TBitMatrix bits{1};
     TResultPoints points;
-    std::vector<float> samplePoints;                  // a row of module centres while sampling
+    std::vector<float> samplePoints;                 // a row of module centres while sampling
     std::vector<TAlignmentPattern> alignmentCenters; // the alignment search's candidates
 };
 

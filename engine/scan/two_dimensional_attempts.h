@@ -20,9 +20,9 @@
 #pragma once
 
 #include "engine/common/binary_bitmap.h"
-#include "engine/common/hybrid_binarizer.h"
 #include "engine/common/bit_matrix.h"
 #include "engine/common/decoder_result.h"
+#include "engine/common/hybrid_binarizer.h"
 #include "engine/common/luminance_source.h"
 #include "engine/common/read_result.h"
 #include "engine/datamatrix/data_matrix_reader.h"

@@ -71,10 +71,10 @@ TEST(GridSampler, SamplesIntoKeptBuffersAsIntoNewOnes) {
     const auto transform = [&](int32_t dimension, bool mirrored) {
         const float d = static_cast<float>(dimension);
         const float far = lo + static_cast<float>(dimension * kScale);
-        return mirrored ? TPerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, lo, lo, lo,
-                                                                              far, far, far, far, lo)
-                        : TPerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, lo, lo, far,
-                                                                              lo, far, far, lo, far);
+        return mirrored ? TPerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, lo, lo,
+                                                                              lo, far, far, far, far, lo)
+                        : TPerspectiveTransform::quadrilateralToQuadrilateral(0, 0, d, 0, d, d, 0, d, lo, lo,
+                                                                              far, lo, far, far, lo, far);
     };
     // Buffers left dirty by a larger grid, a failed sampling (corners far
     // outside) and a mirrored grid: each later grid must be what a fresh
@@ -91,7 +91,8 @@ TEST(GridSampler, SamplesIntoKeptBuffersAsIntoNewOnes) {
     } grids[] = {{kDim, true}, {kDim, false}, {11, false}, {kDim, true}, {7, true}};
     for (const auto& grid : grids) {
         const TPerspectiveTransform t = transform(grid.dimension, grid.mirrored);
-        ASSERT_TRUE(DefaultGridSampler::sampleModuleGrid(image, grid.dimension, grid.dimension, t, bits, points));
+        ASSERT_TRUE(
+            DefaultGridSampler::sampleModuleGrid(image, grid.dimension, grid.dimension, t, bits, points));
         const auto fresh = DefaultGridSampler::sampleModuleGrid(image, grid.dimension, grid.dimension, t);
         ASSERT_TRUE(fresh.has_value());
         EXPECT_EQ(bits, *fresh) << grid.dimension << (grid.mirrored ? " mirrored" : "");

@@ -195,10 +195,9 @@ TEST(DataMatrixReader, AKeptReaderReadsEachFrameAsANewOne) {
     TDataMatrixReader kept;
     for (int round = 0; round < 2; ++round) {
         for (const TFrameCase& c : cases) {
-            const TBitmap frame = c.sizeOption < 0
-                                      ? frameFromMatrix(TBitMatrix(400, 360))
-                                      : drawFrame(encodeDataMatrix(c.data, c.sizeOption), c.moduleSize,
-                                                  c.angle, 400, 360);
+            const TBitmap frame = c.sizeOption < 0 ? frameFromMatrix(TBitMatrix(400, 360))
+                                                   : drawFrame(encodeDataMatrix(c.data, c.sizeOption),
+                                                               c.moduleSize, c.angle, 400, 360);
             const auto source = TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height());
             THybridBinarizer binarizer(source.get());
             TBinaryBitmap image(&binarizer);

@@ -124,8 +124,8 @@ TEST(FallbackCascade, AKeptScannerReadsEachFrameAsANewOne) {
         {"blurred", blurredSmallSymbol(test::zintModules(BARCODE_CODE128, "Pavonis-42"), 1.6, 40, 90),
          u"Pavonis-42"},
         {"nothing", TBitmap(640, 480), nullptr},
-        {"inverted, wider", inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "WIDER"), 3, 90, 120)),
-         u"WIDER"},
+        {"inverted, wider",
+         inverted(test::frameOfModules(test::zintModules(BARCODE_CODE39, "WIDER"), 3, 90, 120)), u"WIDER"},
     };
     const auto describe = [](const std::unique_ptr<TReadResult>& result, const TScanManager& scanner) {
         std::string line = scanner.lastAttempt();
