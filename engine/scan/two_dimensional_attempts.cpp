@@ -3,11 +3,14 @@
 #include "engine/scan/two_dimensional_attempts.h"
 
 #include "engine/common/barcode_format.h"
+#include "engine/common/grid_sampler.h"
+#include "engine/common/perspective_transform.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/qrcode/corner_search.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace pavonis {
@@ -163,17 +166,37 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
 
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
     static const std::vector<std::string> names{"2d-locate",   "2d-inverted",        "2d-halved", "2d-stretched",
-                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled"};
+                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled",
+                                                "2d-dots"};
     return names;
 }
 
 void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& firstPass, const TSink& sink) {
     bool stop = false;
+    FFirstDots.clear();
+    FInvertedDots.clear();
     const auto give = [&](std::unique_ptr<TReadResult> result, const std::string& attempt, float scale) {
         scalePoints(*result, scale, FOffsetX, FOffsetY);
         FLastAttempt = attempt;
         stop = sink(std::move(result));
         return stop;
+    };
+    // Decodes a grid sampled for a located candidate; a result only within
+    // the correction margin.
+    const auto giveDataMatrix = [&](const TBitMatrix& bits, const datamatrix::TFrameCandidate& candidate,
+                                    const std::string& attempt, float scale) {
+        std::unique_ptr<TDecoderResult> decoded = FDataMatrixDecoder.decode(bits);
+        if (!decoded || !decoded->withinCorrectionMargin()) {
+            return false;
+        }
+        TResultPoints points;
+        for (const datamatrix::TFramePoint& corner : candidate.Corners) {
+            points.push_back(TResultPoint(corner.X, corner.Y));
+        }
+        auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
+                                                    TBarcodeFormat::DATA_MATRIX);
+        result->putDecoderMetadata(*decoded);
+        return give(std::move(result), attempt, scale);
     };
     // Reads one binary image with every 2-D reader; `readers` false skips the
     // QR Code and centre-out readers (the first pass ran them on this image).
@@ -206,18 +229,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         }
         if (FReadDataMatrix) {
             FLocator.locate(*matrix, [&](const datamatrix::TFrameCandidate& candidate) {
-                std::unique_ptr<TDecoderResult> decoded = FDataMatrixDecoder.decode(candidate.Bits);
-                if (!decoded || !decoded->withinCorrectionMargin()) {
-                    return false;
-                }
-                TResultPoints points;
-                for (const datamatrix::TFramePoint& corner : candidate.Corners) {
-                    points.push_back(TResultPoint(corner.X, corner.Y));
-                }
-                auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
-                                                            TBarcodeFormat::DATA_MATRIX);
-                result->putDecoderMetadata(*decoded);
-                return give(std::move(result), attempt, scale);
+                return giveDataMatrix(candidate.Bits, candidate, attempt, scale);
             });
         }
         return stop;
@@ -251,6 +263,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
          [&] {
              const bool done = readImage(firstPass, false, "2d-locate", 1.0f);
              FFirstBoxes = FLocator.quadrilateralRegions();
+             FFirstDots = FLocator.dotRegions();
              return done;
          }},
         // Light modules on a dark ground: the first pass's matrix inverted.
@@ -259,7 +272,9 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
              datamatrix::TFrameLocator::invertInto(*matrix, FInverted);
              TFixedMatrixBinarizer binarizer(&source, FInverted);
              TBinaryBitmap image(&binarizer);
-             return readImage(image, true, "2d-inverted", 1.0f);
+             const bool done = readImage(image, true, "2d-inverted", 1.0f);
+             FInvertedDots = FLocator.dotRegions();
+             return done;
          }},
         // Half the size: large modules, noise and grain average out.
         {"2d-halved",
@@ -350,6 +365,45 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
              }
              twice(grey, width, height, FWork);
              return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
+         }},
+        // A Data Matrix printed as separate dots, dark or light: crops around
+        // groups of like dots of the first pass's matrix and of its inverse,
+        // the dots joined into modules for the locator, the grid sampled on
+        // the joined crop and, failing that, on the crop as it was (where
+        // each module centre falls on its dot).
+        {"2d-dots",
+         [&] {
+             if (!FReadDataMatrix) {
+                 return false;
+             }
+             const auto readPatch = [&](const datamatrix::TDotPatch& patch) {
+                 FOffsetX = static_cast<float>(patch.Left);
+                 FOffsetY = static_cast<float>(patch.Top);
+                 const bool done = FLocator.locate(patch.Joined, [&](const datamatrix::TFrameCandidate& candidate) {
+                     if (giveDataMatrix(candidate.Bits, candidate, "2d-dots", 1.0f)) {
+                         return true;
+                     }
+                     const datamatrix::TFramePoint& topLeft = candidate.Corners[0];
+                     const datamatrix::TFramePoint& bottomLeft = candidate.Corners[1];
+                     const datamatrix::TFramePoint& bottomRight = candidate.Corners[2];
+                     const datamatrix::TFramePoint& topRight = candidate.Corners[3];
+                     const auto columns = static_cast<float>(candidate.Bits.Width());
+                     const auto rows = static_cast<float>(candidate.Bits.Height());
+                     const TPerspectiveTransform transform = TPerspectiveTransform::quadrilateralToQuadrilateral(
+                         0, 0, columns, 0, columns, rows, 0, rows, topLeft.X, topLeft.Y, topRight.X, topRight.Y,
+                         bottomRight.X, bottomRight.Y, bottomLeft.X, bottomLeft.Y);
+                     const std::optional<TBitMatrix> bits = DefaultGridSampler::sampleModuleGrid(
+                         patch.Original, candidate.Bits.Width(), candidate.Bits.Height(), transform);
+                     return bits && giveDataMatrix(*bits, candidate, "2d-dots", 1.0f);
+                 });
+                 FOffsetX = 0;
+                 FOffsetY = 0;
+                 return done;
+             };
+             if (FDotJoiner.join(*matrix, grey, false, FFirstDots, readPatch)) {
+                 return true;
+             }
+             return FDotJoiner.join(FInverted, grey, true, FInvertedDots, readPatch);
          }},
     };
     for (const auto& [name, attempt] : attempts) {

@@ -5,8 +5,10 @@
 // frame (the first pass's own matrix, its inverse, a smoothed, a
 // contrast-stretched, a halved or a doubled grey image) and runs the 2-D
 // readers on it: the QR Code reader, the centre-out Data Matrix reader and the
-// whole-frame Data Matrix locator (frame_locator.h). The list is in
-// attemptNames(); the first read ends the search.
+// whole-frame Data Matrix locator (frame_locator.h). The last attempt looks
+// for Data Matrix symbols printed as separate dots, in crops where the dots
+// are joined into modules (dot_joiner.h). The list is in attemptNames(); the
+// first read ends the search.
 //
 // A result of these attempts counts only when its Reed-Solomon correction left
 // a margin (TDecoderResult::withinCorrectionMargin) and the bit stream parsed completely, so
@@ -26,6 +28,7 @@
 #include "engine/common/read_result.h"
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/datamatrix/decoder.h"
+#include "engine/datamatrix/dot_joiner.h"
 #include "engine/datamatrix/frame_locator.h"
 #include "engine/qrcode/qr_code_reader.h"
 
@@ -75,6 +78,9 @@ private:
     datamatrix::TDataMatrixReader FDataMatrixReader{true};
     datamatrix::TDataMatrixDecoder FDataMatrixDecoder;
     datamatrix::TFrameLocator FLocator;
+    datamatrix::TDotJoiner FDotJoiner;
+    std::vector<datamatrix::TFrameBox> FFirstDots;    // the dots of the first pass's matrix
+    std::vector<datamatrix::TFrameBox> FInvertedDots; // and of its inverse
     TBitMatrix FInverted{1, 1};
     std::vector<uint8_t> FWork;
     std::vector<uint8_t> FCrop;
