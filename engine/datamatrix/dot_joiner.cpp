@@ -61,7 +61,10 @@ bool TDotJoiner::join(const TBitMatrix& image, std::span<const uint8_t> grey, bo
             if (!measure(cluster, pitch, angle, dotSize)) {
                 continue;
             }
-            const int32_t margin = static_cast<int32_t>(std::ceil(2 * pitch));
+            // A wide margin: the frame's binary image may have merged the
+            // group's outer dots (often the whole L) with the ground.
+            const int32_t margin = static_cast<int32_t>(std::ceil(3 * pitch)) +
+                                   std::max(cluster.Right - cluster.Left, cluster.Bottom - cluster.Top) / 4;
             const int32_t left = std::max(0, cluster.Left - margin);
             const int32_t top = std::max(0, cluster.Top - margin);
             const int32_t right = std::min(image.Width() - 1, cluster.Right + margin);
@@ -74,10 +77,10 @@ bool TDotJoiner::join(const TBitMatrix& image, std::span<const uint8_t> grey, bo
             }
             budget -= cost;
             FVisited.push_back({left, top, right, bottom});
-            makePatch(image, grey, lightDots, left, top, width, height);
-            findPatchDots(dotSize);
-            for (const float scale : JOIN_SCALES) {
-                joinPatch(pitch, angle, scale);
+            for (const float level : THRESHOLD_LEVELS) {
+                makePatch(image, grey, lightDots, level, cluster, left, top, width, height);
+                findPatchDots(dotSize);
+                joinPatch(pitch, angle);
                 if (visit(TDotPatch{FJoined, FOriginal, left, top, pitch, angle})) {
                     return true;
                 }
@@ -247,29 +250,36 @@ bool TDotJoiner::measure(const TCluster& cluster, float& pitch, float& angle, fl
 }
 
 void TDotJoiner::makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots,
-                           int32_t left, int32_t top, int32_t width, int32_t height) {
+                           float level, const TCluster& cluster, int32_t left, int32_t top, int32_t width,
+                           int32_t height) {
     FOriginal = TBitMatrix(width, height);
     const auto at = [&](int32_t x, int32_t y) {
-        return grey[static_cast<size_t>(top + y) * static_cast<size_t>(image.Width()) +
-                    static_cast<size_t>(left + x)];
+        return static_cast<int32_t>(
+            grey[static_cast<size_t>(y) * static_cast<size_t>(image.Width()) + static_cast<size_t>(x)]);
     };
+    // The ink's grey: the median at the dots' centres; the ground's: the
+    // crop's median (the dots cover well under half of it).
     std::array<int32_t, 256> histogram{};
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            ++histogram[at(x, y)];
+    for (int32_t k = 0; k < cluster.Count; ++k) {
+        const TDot& dot = FDots[static_cast<size_t>(FMembers[static_cast<size_t>(cluster.First + k)])];
+        ++histogram[static_cast<size_t>(at(static_cast<int32_t>(dot.X), static_cast<int32_t>(dot.Y)))];
+    }
+    const auto medianOf = [&](int64_t count) {
+        int32_t value = 0;
+        for (int64_t seen = histogram[0]; value < 255 && 2 * seen <= count;
+             seen += histogram[static_cast<size_t>(++value)]) {
+        }
+        return value;
+    };
+    const int32_t ink = medianOf(cluster.Count);
+    histogram.fill(0);
+    for (int32_t y = top; y < top + height; ++y) {
+        for (int32_t x = left; x < left + width; ++x) {
+            ++histogram[static_cast<size_t>(at(x, y))];
         }
     }
-    // The levels below which and above which lie 5 % of the crop's pixels.
-    const int64_t cut = static_cast<int64_t>(width) * height / 20;
-    int32_t low = 0;
-    for (int64_t seen = histogram[0]; low < 255 && seen <= cut;
-         seen += histogram[static_cast<size_t>(++low)]) {
-    }
-    int32_t high = 255;
-    for (int64_t seen = histogram[255]; high > 0 && seen <= cut;
-         seen += histogram[static_cast<size_t>(--high)]) {
-    }
-    if (high - low < MIN_PATCH_CONTRAST) {
+    const int32_t ground = medianOf(static_cast<int64_t>(width) * height);
+    if ((lightDots ? ink - ground : ground - ink) < MIN_PATCH_CONTRAST) {
         // Too flat to threshold: the frame's binary image as it is.
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
@@ -280,24 +290,39 @@ void TDotJoiner::makePatch(const TBitMatrix& image, std::span<const uint8_t> gre
         }
         return;
     }
-    const int32_t threshold = (low + high + 1) / 2;
+    // `level` of the way from the ink's grey to the ground's.
+    const int32_t threshold =
+        ink + static_cast<int32_t>(std::lround(level * static_cast<float>(ground - ink)));
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t value = at(x, y);
-            if (lightDots ? value >= threshold : value < threshold) {
+            const int32_t value = at(left + x, top + y);
+            if (lightDots ? value > threshold : value < threshold) {
                 FOriginal.setBit(x, y);
             }
         }
     }
 }
 
-// The centres of the crop's dots of about the group's size.
+// The centres of the crop's dots of about one size: the median size of those
+// up to twice the group's (the crop's own threshold makes dots smaller or
+// larger than the frame's binary image did).
 void TDotJoiner::findPatchDots(float dotSize) {
     FPatchLocator.findDots(FOriginal);
-    FPatchDots.clear();
+    FSizes.clear();
     for (const TFrameBox& box : FPatchLocator.dotRegions()) {
         const auto size = static_cast<float>(std::max(box.Right - box.Left, box.Bottom - box.Top) + 1);
-        if (size >= 0.6f * dotSize && size <= 1.6f * dotSize) {
+        if (size <= 2 * dotSize) {
+            FSizes.push_back(size);
+        }
+    }
+    FPatchDots.clear();
+    if (FSizes.empty()) {
+        return;
+    }
+    const float typical = median(FSizes);
+    for (const TFrameBox& box : FPatchLocator.dotRegions()) {
+        const auto size = static_cast<float>(std::max(box.Right - box.Left, box.Bottom - box.Top) + 1);
+        if (size >= 0.6f * typical && size <= 1.6f * typical) {
             FPatchDots.push_back({static_cast<float>(box.Left + box.Right + 1) / 2,
                                   static_cast<float>(box.Top + box.Bottom + 1) / 2});
         }
@@ -309,10 +334,10 @@ void TDotJoiner::findPatchDots(float dotSize) {
 // symbol. Only the dots are drawn: other dark pixels of the crop (the ground
 // around a light-on-dark symbol where the binarizer saw it dark, a printed
 // frame, text) would join the symbol to its surroundings.
-void TDotJoiner::joinPatch(float pitch, float angle, float scale) {
+void TDotJoiner::joinPatch(float pitch, float angle) {
     const int32_t width = FOriginal.Width();
     const int32_t height = FOriginal.Height();
-    const float module = scale * pitch + 1; // a pixel more: neighbours overlap
+    const float module = pitch + 1; // a pixel more: neighbours overlap
     const float cosine = std::cos(angle);
     const float sine = std::sin(angle);
     FWork.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);

@@ -8,21 +8,28 @@
 // together, and for each group of at least MIN_CLUSTER_DOTS dots
 //   1. measures the dot pitch (the median distance to the nearest dot) and
 //      the grid's direction (from the steps between neighbouring dots),
-//   2. cuts the group out of the image with a margin,
-//   3. draws a square of the pitch, turned to the grid's direction, over
-//      every dot: neighbouring modules touch again, one-module gaps (the
+//   2. cuts the group out of the grey frame with a wide margin and
+//      thresholds the crop on its own, between the grey of the ink (at the
+//      dots' centres) and of the ground (the crop's median), at each level of
+//      THRESHOLD_LEVELS in turn: a frame-wide binarizer can run the outer
+//      dots into the ground, and blur can run neighbouring dots together,
+//   3. finds the crop's dots again and draws a square of the pitch (plus a
+//      pixel), turned to the grid's direction, over each: neighbouring
+//      modules touch as in a solidly printed symbol, one-module gaps (the
 //      timing pattern's) stay open,
-// and hands the joined crop, together with the same crop as it was, to the
-// caller, who locates and samples there. Each group is joined at a few
-// square sizes around the pitch (JOIN_SCALES).
+// and hands the joined crop, together with the thresholded crop, to the
+// caller, who locates there and samples either.
 //
 //   pavonis::datamatrix::TDotJoiner joiner;      // keep it: it reuses its buffers
-//   joiner.join(image, locator.dotRegions(), [&](const pavonis::datamatrix::TDotPatch& patch) {
-//       return tryPatch(patch);                  // true stops
-//   });
+//   joiner.join(blackMatrix, greyPixels, false, locator.dotRegions(),
+//               [&](const pavonis::datamatrix::TDotPatch& patch) {
+//                   return tryPatch(patch);      // true stops
+//               });
 //
 // The work is bounded: at most MAX_PATCHES crops per call, of at most
-// MAX_PATCH_PIXELS pixels together. One joiner serves one thread at a time.
+// MAX_PATCH_PIXELS pixels together, each thresholded and joined
+// THRESHOLD_LEVELS.size() times. Without MIN_CLUSTER_DOTS dots in the list
+// it costs nothing. One joiner serves one thread at a time.
 #pragma once
 
 #include "engine/common/bit_matrix.h"
@@ -39,7 +46,7 @@ namespace pavonis::datamatrix {
 // A crop of the image around one group of dots.
 struct TDotPatch {
     const TBitMatrix& Joined;   // the dots grown into touching modules
-    const TBitMatrix& Original; // the crop as it was
+    const TBitMatrix& Original; // the crop thresholded, dots set, not joined
     int32_t Left;               // where the crop's top-left pixel sits in the image
     int32_t Top;
     float Pitch; // measured centre distance of neighbouring dots, pixels
@@ -52,16 +59,17 @@ public:
     static constexpr int32_t MAX_PATCHES = 6;              // groups examined per call
     static constexpr int64_t MAX_PATCH_PIXELS = 800 * 600; // crop pixels per call, all groups together
     static constexpr float MIN_REGULAR_SHARE = 0.5f;       // dots whose nearest dot lies one pitch away
-    static constexpr int32_t MIN_PATCH_CONTRAST = 24;      // grey levels between a crop's dark and light
-    static constexpr std::array<float, 2> JOIN_SCALES{1.0f, 0.85f}; // module side over pitch
+    static constexpr int32_t MIN_PATCH_CONTRAST = 24;      // grey levels between ink and ground, else
+                                                           // the crop of `image` is used as it is
+    // Where each crop is thresholded, in turn: the share of the way from the
+    // ink's grey to the ground's. Halfway first; then nearer the ink, where
+    // dots that blur runs together come apart again.
+    static constexpr std::array<float, 2> THRESHOLD_LEVELS{0.5f, 0.3f};
 
     // Calls `visit` with each joined crop until it answers true; answers
-    // whether it did. `dots` are regions of `image` (see dotRegions()), a
-    // binary image of the grey frame `grey` (as wide and high) in which the
-    // dots are set: dark dots, or light ones when `lightDots`. Each crop is
-    // thresholded anew from the grey pixels at the middle of its own
-    // darkest and lightest grey levels, since a frame-wide binarizer can merge
-    // the outer dots with the ground around them.
+    // whether it did. `image` is a binary image of the grey frame `grey` (row
+    // after row, as wide and high) in which the dots are set: dark dots, or
+    // light ones when `lightDots`; `dots` are its dot regions (dotRegions()).
     bool join(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots,
               std::span<const TFrameBox> dots, const std::function<bool(const TDotPatch&)>& visit);
 
@@ -80,10 +88,10 @@ private:
     void clusterDots(std::span<const TFrameBox> dots, float minSize, float maxSize, int32_t width,
                      int32_t height);
     bool measure(const TCluster& cluster, float& pitch, float& angle, float& dotSize);
-    void makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots, int32_t left,
-                   int32_t top, int32_t width, int32_t height);
+    void makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots, float level,
+                   const TCluster& cluster, int32_t left, int32_t top, int32_t width, int32_t height);
     void findPatchDots(float dotSize);
-    void joinPatch(float pitch, float angle, float scale);
+    void joinPatch(float pitch, float angle);
 
     std::vector<TDot> FDots;
     std::vector<int32_t> FCellStart; // dots sorted by cell: each cell's first, plus one past the end
