@@ -3,6 +3,7 @@
 #include "engine/datamatrix/dot_joiner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace pavonis::datamatrix {
@@ -16,6 +17,25 @@ constexpr float SIZE_STEP = 1.4f;
 // The clustering grid's cell side, in dot sizes of the window's largest dot:
 // the timing pattern's dots, two pitches apart, lie in touching cells.
 constexpr float CELL_SIDE_IN_DOTS = 3.0f;
+
+// Fills the rows of `matrix` word by word: pixel x of row y is set when
+// isSet(x, y).
+template <typename TIsSet>
+void fillRows(TBitMatrix& matrix, const TIsSet& isSet) {
+    const int32_t width = matrix.Width();
+    for (int32_t y = 0; y < matrix.Height(); ++y) {
+        const std::span<int32_t> words = matrix.RowWords(y);
+        for (size_t w = 0; w < words.size(); ++w) {
+            const int32_t x0 = static_cast<int32_t>(w) * 32;
+            const int32_t x1 = std::min(width, x0 + 32);
+            uint32_t word = 0;
+            for (int32_t x = x0; x < x1; ++x) {
+                word |= (isSet(x, y) ? 1u : 0u) << (x - x0);
+            }
+            words[w] = std::bit_cast<int32_t>(word);
+        }
+    }
+}
 
 float median(std::vector<float>& values) {
     const auto middle = values.begin() + static_cast<ptrdiff_t>(values.size() / 2);
@@ -77,8 +97,9 @@ bool TDotJoiner::join(const TBitMatrix& image, std::span<const uint8_t> grey, bo
             }
             budget -= cost;
             FVisited.push_back({left, top, right, bottom});
+            const auto [ink, ground] = greyLevels(grey, image.Width(), cluster, left, top, width, height);
             for (const float level : THRESHOLD_LEVELS) {
-                makePatch(image, grey, lightDots, level, cluster, left, top, width, height);
+                makePatch(image, grey, lightDots, ink, ground, level, left, top, width, height);
                 findPatchDots(dotSize);
                 joinPatch(pitch, angle);
                 if (visit(TDotPatch{FJoined, FOriginal, left, top, pitch, angle})) {
@@ -249,16 +270,16 @@ bool TDotJoiner::measure(const TCluster& cluster, float& pitch, float& angle, fl
     return true;
 }
 
-void TDotJoiner::makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots,
-                           float level, const TCluster& cluster, int32_t left, int32_t top, int32_t width,
-                           int32_t height) {
-    FOriginal = TBitMatrix(width, height);
+// The ink's grey: the median at the dots' centres; the ground's: the crop's
+// median (the dots cover well under half of it), over every other pixel of
+// every other row.
+std::array<int32_t, 2> TDotJoiner::greyLevels(std::span<const uint8_t> grey, int32_t imageWidth,
+                                              const TCluster& cluster, int32_t left, int32_t top,
+                                              int32_t width, int32_t height) const {
     const auto at = [&](int32_t x, int32_t y) {
         return static_cast<int32_t>(
-            grey[static_cast<size_t>(y) * static_cast<size_t>(image.Width()) + static_cast<size_t>(x)]);
+            grey[static_cast<size_t>(y) * static_cast<size_t>(imageWidth) + static_cast<size_t>(x)]);
     };
-    // The ink's grey: the median at the dots' centres; the ground's: the
-    // crop's median (the dots cover well under half of it).
     std::array<int32_t, 256> histogram{};
     for (int32_t k = 0; k < cluster.Count; ++k) {
         const TDot& dot = FDots[static_cast<size_t>(FMembers[static_cast<size_t>(cluster.First + k)])];
@@ -273,34 +294,33 @@ void TDotJoiner::makePatch(const TBitMatrix& image, std::span<const uint8_t> gre
     };
     const int32_t ink = medianOf(cluster.Count);
     histogram.fill(0);
-    for (int32_t y = top; y < top + height; ++y) {
-        for (int32_t x = left; x < left + width; ++x) {
+    int64_t count = 0;
+    for (int32_t y = top; y < top + height; y += 2) {
+        for (int32_t x = left; x < left + width; x += 2) {
             ++histogram[static_cast<size_t>(at(x, y))];
+            ++count;
         }
     }
-    const int32_t ground = medianOf(static_cast<int64_t>(width) * height);
+    return {ink, medianOf(count)};
+}
+
+void TDotJoiner::makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots,
+                           int32_t ink, int32_t ground, float level, int32_t left, int32_t top, int32_t width,
+                           int32_t height) {
+    FOriginal = TBitMatrix(width, height);
     if ((lightDots ? ink - ground : ground - ink) < MIN_PATCH_CONTRAST) {
         // Too flat to threshold: the frame's binary image as it is.
-        for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
-                if (image.getBit(left + x, top + y)) {
-                    FOriginal.setBit(x, y);
-                }
-            }
-        }
+        fillRows(FOriginal, [&](int32_t x, int32_t y) { return image.getBit(left + x, top + y); });
         return;
     }
     // `level` of the way from the ink's grey to the ground's.
     const int32_t threshold =
         ink + static_cast<int32_t>(std::lround(level * static_cast<float>(ground - ink)));
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t value = at(left + x, top + y);
-            if (lightDots ? value > threshold : value < threshold) {
-                FOriginal.setBit(x, y);
-            }
-        }
-    }
+    fillRows(FOriginal, [&](int32_t x, int32_t y) {
+        const int32_t value = grey[static_cast<size_t>(top + y) * static_cast<size_t>(image.Width()) +
+                                   static_cast<size_t>(left + x)];
+        return lightDots ? value > threshold : value < threshold;
+    });
 }
 
 // The centres of the crop's dots of about one size: the median size of those
@@ -360,14 +380,9 @@ void TDotJoiner::joinPatch(float pitch, float angle) {
         }
     }
     FJoined = TBitMatrix(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* line = FWork.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x) {
-            if (line[x] != 0) {
-                FJoined.setBit(x, y);
-            }
-        }
-    }
+    fillRows(FJoined, [&](int32_t x, int32_t y) {
+        return FWork[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+    });
 }
 
 } // namespace pavonis::datamatrix

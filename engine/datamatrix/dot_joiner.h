@@ -56,8 +56,8 @@ struct TDotPatch {
 class TDotJoiner {
 public:
     static constexpr int32_t MIN_CLUSTER_DOTS = 24;        // a 10 x 10 symbol's L alone has 19
-    static constexpr int32_t MAX_PATCHES = 6;              // groups examined per call
-    static constexpr int64_t MAX_PATCH_PIXELS = 800 * 600; // crop pixels per call, all groups together
+    static constexpr int32_t MAX_PATCHES = 4;              // groups examined per call
+    static constexpr int64_t MAX_PATCH_PIXELS = 640 * 480; // crop pixels per call, all groups together
     static constexpr float MIN_REGULAR_SHARE = 0.5f;       // dots whose nearest dot lies one pitch away
     static constexpr int32_t MIN_PATCH_CONTRAST = 24;      // grey levels between ink and ground, else
                                                            // the crop of `image` is used as it is
@@ -88,8 +88,11 @@ private:
     void clusterDots(std::span<const TFrameBox> dots, float minSize, float maxSize, int32_t width,
                      int32_t height);
     bool measure(const TCluster& cluster, float& pitch, float& angle, float& dotSize);
-    void makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots, float level,
-                   const TCluster& cluster, int32_t left, int32_t top, int32_t width, int32_t height);
+    std::array<int32_t, 2> greyLevels(std::span<const uint8_t> grey, int32_t imageWidth,
+                                      const TCluster& cluster, int32_t left, int32_t top, int32_t width,
+                                      int32_t height) const;
+    void makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots, int32_t ink,
+                   int32_t ground, float level, int32_t left, int32_t top, int32_t width, int32_t height);
     void findPatchDots(float dotSize);
     void joinPatch(float pitch, float angle);
 
