@@ -163,7 +163,8 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
 
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
     static const std::vector<std::string> names{"2d-locate",   "2d-inverted",        "2d-halved", "2d-stretched",
-                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled"};
+                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled",
+                                                "2d-finder-triples"};
     return names;
 }
 
@@ -350,6 +351,28 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
              }
              twice(grey, width, height, FWork);
              return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
+         }},
+        // QR Codes whose finder rings the binarizer thinned to a pixel, or
+        // whose first three finder centres were not the symbol's: every
+        // plausible triple of centres on the first pass's matrix and on the
+        // grey frame thresholded at its local mean (which keeps the rings of
+        // a dim symbol), each grid sampled from that image and from the grey
+        // frame (qrcode/finder_triples.h).
+        {"2d-finder-triples",
+         [&] {
+             if (!FReadQRCode) {
+                 return false;
+             }
+             const TGreyView view{grey.data(), width, height, width};
+             if (auto result = FTripleReader.read(*matrix, view, FQRDecoder)) {
+                 if (give(std::move(result), "2d-finder-triples", 1.0f)) {
+                     return true;
+                 }
+             }
+             if (auto result = FTripleReader.readAtLocalMean(view, FQRDecoder)) {
+                 return give(std::move(result), "2d-finder-triples", 1.0f);
+             }
+             return false;
          }},
     };
     for (const auto& [name, attempt] : attempts) {

@@ -5,7 +5,8 @@
 // frame (the first pass's own matrix, its inverse, a smoothed, a
 // contrast-stretched, a halved or a doubled grey image) and runs the 2-D
 // readers on it: the QR Code reader, the centre-out Data Matrix reader and the
-// whole-frame Data Matrix locator (frame_locator.h). The list is in
+// whole-frame Data Matrix locator (frame_locator.h); the last attempt tries
+// further triples of QR finder centres (finder_triples.h). The list is in
 // attemptNames(); the first read ends the search.
 //
 // A result of these attempts counts only when its Reed-Solomon correction left
@@ -27,6 +28,7 @@
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/datamatrix/decoder.h"
 #include "engine/datamatrix/frame_locator.h"
+#include "engine/qrcode/finder_triples.h"
 #include "engine/qrcode/qr_code_reader.h"
 
 #include <cstdint>
@@ -72,6 +74,7 @@ private:
     bool FReadDataMatrix;
     TQRCodeReader FQRReader{true};
     TQRDecoder FQRDecoder;
+    qrcode::TFinderTripleReader FTripleReader;
     datamatrix::TDataMatrixReader FDataMatrixReader{true};
     datamatrix::TDataMatrixDecoder FDataMatrixDecoder;
     datamatrix::TFrameLocator FLocator;

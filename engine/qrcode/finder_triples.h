@@ -1,0 +1,87 @@
+// TFinderTripleReader: reads a QR symbol from any plausible triple of finder
+// pattern centres, for frames where the first detection did not.
+//
+// The first detection keeps three centres (the most often confirmed ones) and
+// samples the black image once. This reader looks further:
+// - centres come from TEdgeFinderSearch, which accepts finder patterns with a
+//   one-pixel light ring and blurred two-pixel modules;
+// - every triple of centres whose module sizes agree and which forms a right
+//   angle with two sides of about equal length is ranked (the squarest
+//   first), and up to MAX_TRIPLES are tried, so that a finder-like square
+//   beside the symbol does not hide it;
+// - the module size comes from the edge measurement (free of ink spread); as
+//   a size error of a few percent moves the dimension of a large symbol by a
+//   version, the dimensions one version either side are tried too;
+// - each grid is sampled twice: from the black image, and from the grey image
+//   at each module centre (bilinear), each module compared with the mean of
+//   the modules around it, which keeps a low-contrast or unevenly lit symbol
+//   whose binarization lost modules.
+// A grid counts only when its Reed-Solomon correction left a margin
+// (TDecoderResult::withinCorrectionMargin) and the bit stream parsed.
+//
+//   qrcode::TFinderTripleReader reader;
+//   if (auto result = reader.read(blackMatrix, greyView, decoder)) ...
+//
+// The result has the points bottom-left, top-left, top-right finder centre
+// (and the alignment centre when one was used), in image pixels. The reader
+// keeps its buffers between calls; one thread at a time.
+#pragma once
+
+#include "engine/common/bit_matrix.h"
+#include "engine/common/grey_view.h"
+#include "engine/common/perspective_transform.h"
+#include "engine/common/read_result.h"
+#include "engine/qrcode/decoder.h"
+#include "engine/qrcode/edge_finder_search.h"
+#include "engine/qrcode/finder_pattern.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pavonis::qrcode {
+
+// Up to `count` triples of `centres` that could be one symbol's finder
+// patterns, the most square first.
+std::vector<TFinderPatternInfo> rankFinderTriples(const TFinderPatterns& centres, size_t count);
+
+class TFinderTripleReader {
+public:
+    static constexpr size_t MAX_TRIPLES = 8;
+
+    // Half the side of the window thresholdAtLocalMean() compares each pixel
+    // with for readAtLocalMean(): a 21-pixel window holds a finder pattern
+    // of three-pixel modules, the size this reader is for (larger symbols
+    // keep their rings in the hybrid binarizer's blocks).
+    static constexpr int32_t LOCAL_MEAN_RADIUS = 10;
+
+    // `image` is the black image of `grey` (the same size).
+    std::unique_ptr<TReadResult> read(const TBitMatrix& image, const TGreyView& grey, const TQRDecoder& decoder);
+    // The same on `grey` thresholded at its local mean.
+    std::unique_ptr<TReadResult> readAtLocalMean(const TGreyView& grey, const TQRDecoder& decoder);
+
+    // Pixels of `grey` darker than the mean of the (2 * radius + 1)^2 pixels
+    // around them (clipped at the borders) into `out` (resized when needed):
+    // unlike the block thresholds of the hybrid binarizer it keeps edges of
+    // any contrast, so that the rings of a dim symbol's finder patterns stay
+    // whole (flat areas come out as noise, which finds no finder pattern).
+    void thresholdAtLocalMean(const TGreyView& grey, int32_t radius, TBitMatrix& out);
+
+    // The module grid sampled from `grey` through `transform` (grid to image),
+    // each module dark when its centre is darker than the mean of the modules
+    // around it; nothing when a module centre falls outside the image.
+    std::optional<TBitMatrix> sampleGrey(const TGreyView& grey, int32_t dimension,
+                                         const TPerspectiveTransform& transform);
+
+private:
+    TEdgeFinderSearch FSearch;
+    std::vector<float> FPoints;
+    std::vector<float> FValues;
+    std::vector<double> FSums;
+    std::vector<uint32_t> FColumnSums;
+    TBitMatrix FLocalMean{1, 1};
+};
+
+} // namespace pavonis::qrcode
