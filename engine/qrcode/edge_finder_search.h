@@ -39,11 +39,15 @@ namespace pavonis::qrcode {
 class TEdgeFinderSearch {
 public:
     static constexpr size_t MAX_CENTRES = 48;
-    static constexpr int32_t MAX_CROSS_CHECKS = 6000;
+    // The busiest frames of the test corpus with a QR Code (Gaussian noise
+    // over the whole frame) cross-check about 1,600 candidates.
+    static constexpr int32_t MAX_CROSS_CHECKS = 2000;
 
     // Every distinct centre found in `image`, in order of discovery (valid
     // until the next call).
     const TFinderPatterns& find(const TBitMatrix& image);
+    // How many candidates the last find() cross-checked.
+    int32_t CrossChecks() const { return FCrossChecks; }
 
     // Whether five runs dark, light, dark, light, dark (pixels) read as a
     // finder pattern by their same-kind edge distances; the module size in

@@ -19,10 +19,16 @@ namespace {
 // narrow enough to follow uneven light.
 constexpr int32_t MODULE_MEAN_RADIUS = 5;
 
-// Grey levels below the local mean a pixel must be to count as dark: flat
+// thresholdAtLocalMean(): blocks of 4 x 4 pixels, each pixel compared with
+// the mean of the 5 x 5 blocks around its own (20 x 20 pixels: a finder
+// pattern of three-pixel modules), less a margin of 3 grey levels so that flat
 // ground (a quiet zone) with JPEG or sensor noise of a level or two stays
 // light.
-constexpr uint32_t LOCAL_MEAN_MARGIN = 3;
+constexpr int32_t LOCAL_MEAN_BLOCK = 4;
+// The dimension of version 7, the first to carry its version in the grid.
+constexpr int32_t SELF_DESCRIBING_DIMENSION = 45;
+constexpr int32_t LOCAL_MEAN_REACH = 2;
+constexpr int32_t LOCAL_MEAN_MARGIN = 3;
 
 struct TRanked {
     float score;
@@ -55,6 +61,12 @@ std::vector<TFinderPatternInfo> rankFinderTriples(const TFinderPatterns& centres
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
             for (size_t k = j + 1; k < n; ++k) {
+                // A finder pattern of two pixels a module or more lies across
+                // several of the rows searched; a centre seen on one row only
+                // is most often a chance run of clutter or noise.
+                if (centres[i].Count() < 2 || centres[j].Count() < 2 || centres[k].Count() < 2) {
+                    continue;
+                }
                 const float smallest = std::min({centres[i].estimatedModuleSize(), centres[j].estimatedModuleSize(),
                                                  centres[k].estimatedModuleSize()});
                 const float largest = std::max({centres[i].estimatedModuleSize(), centres[j].estimatedModuleSize(),
@@ -100,55 +112,70 @@ std::vector<TFinderPatternInfo> rankFinderTriples(const TFinderPatterns& centres
     return best;
 }
 
-void TFinderTripleReader::thresholdAtLocalMean(const TGreyView& grey, int32_t radius, TBitMatrix& out) {
+void TFinderTripleReader::thresholdAtLocalMean(const TGreyView& grey, TBitMatrix& out) {
     const int32_t width = grey.width;
     const int32_t height = grey.height;
     if (out.Width() != width || out.Height() != height) {
         out = TBitMatrix(width, height);
     }
-    // Column sums over the window's rows, moved down one row at a time.
-    FColumnSums.assign(static_cast<size_t>(width), 0);
-    const auto addRow = [&](int32_t y, int32_t sign) {
+    // The pixel sum and count of every block.
+    const int32_t blocksX = (width + LOCAL_MEAN_BLOCK - 1) / LOCAL_MEAN_BLOCK;
+    const int32_t blocksY = (height + LOCAL_MEAN_BLOCK - 1) / LOCAL_MEAN_BLOCK;
+    const auto blockCount = static_cast<size_t>(blocksX) * static_cast<size_t>(blocksY);
+    FBlockSums.assign(blockCount, 0);
+    for (int32_t y = 0; y < height; ++y) {
         const uint8_t* line = grey.Row(y);
+        uint32_t* sums = FBlockSums.data() + static_cast<size_t>(y / LOCAL_MEAN_BLOCK) * static_cast<size_t>(blocksX);
         for (int32_t x = 0; x < width; ++x) {
-            FColumnSums[static_cast<size_t>(x)] += static_cast<uint32_t>(sign * line[x]);
+            sums[x / LOCAL_MEAN_BLOCK] += line[x];
         }
+    }
+    // Each block's threshold: the mean of the blocks around it, less the
+    // margin; the sums over the blocks' rows first, then down the columns.
+    FRowSums.resize(blockCount);
+    for (int32_t by = 0; by < blocksY; ++by) {
+        const uint32_t* sums = FBlockSums.data() + static_cast<size_t>(by) * static_cast<size_t>(blocksX);
+        uint32_t* rowSums = FRowSums.data() + static_cast<size_t>(by) * static_cast<size_t>(blocksX);
+        for (int32_t bx = 0; bx < blocksX; ++bx) {
+            uint32_t sum = 0;
+            for (int32_t x = std::max(0, bx - LOCAL_MEAN_REACH); x <= std::min(blocksX - 1, bx + LOCAL_MEAN_REACH); ++x) {
+                sum += sums[x];
+            }
+            rowSums[bx] = sum;
+        }
+    }
+    FBlockThresholds.resize(blockCount);
+    const auto pixelsIn = [](int32_t first, int32_t last, int32_t size) {
+        return std::min(size, (last + 1) * LOCAL_MEAN_BLOCK) - first * LOCAL_MEAN_BLOCK;
     };
-    for (int32_t y = 0; y < std::min(radius, height); ++y) {
-        addRow(y, 1);
+    for (int32_t by = 0; by < blocksY; ++by) {
+        const int32_t top = std::max(0, by - LOCAL_MEAN_REACH);
+        const int32_t bottom = std::min(blocksY - 1, by + LOCAL_MEAN_REACH);
+        const int32_t rows = pixelsIn(top, bottom, height);
+        for (int32_t bx = 0; bx < blocksX; ++bx) {
+            uint32_t sum = 0;
+            for (int32_t y = top; y <= bottom; ++y) {
+                sum += FRowSums[static_cast<size_t>(y) * static_cast<size_t>(blocksX) + static_cast<size_t>(bx)];
+            }
+            const int32_t columns =
+                pixelsIn(std::max(0, bx - LOCAL_MEAN_REACH), std::min(blocksX - 1, bx + LOCAL_MEAN_REACH), width);
+            const auto mean = static_cast<int32_t>(sum / static_cast<uint32_t>(rows * columns));
+            FBlockThresholds[static_cast<size_t>(by) * static_cast<size_t>(blocksX) + static_cast<size_t>(bx)] =
+                static_cast<uint8_t>(std::max(0, mean - LOCAL_MEAN_MARGIN));
+        }
     }
     for (int32_t y = 0; y < height; ++y) {
-        if (y + radius < height) {
-            addRow(y + radius, 1);
-        }
-        if (y - radius - 1 >= 0) {
-            addRow(y - radius - 1, -1);
-        }
-        const auto rows = static_cast<uint32_t>(std::min(height, y + radius + 1) - std::max(0, y - radius));
         const uint8_t* line = grey.Row(y);
+        const uint8_t* thresholds =
+            FBlockThresholds.data() + static_cast<size_t>(y / LOCAL_MEAN_BLOCK) * static_cast<size_t>(blocksX);
         const std::span<int32_t> words = out.RowWords(y);
-        std::fill(words.begin(), words.end(), 0);
-        // The window's sum along the row: columns x - radius ... x + radius.
-        uint32_t sum = 0;
-        for (int32_t x = 0; x < std::min(radius, width); ++x) {
-            sum += FColumnSums[static_cast<size_t>(x)];
-        }
-        uint32_t word = 0;
-        for (int32_t x = 0; x < width; ++x) {
-            if (x + radius < width) {
-                sum += FColumnSums[static_cast<size_t>(x + radius)];
+        for (int32_t start = 0; start < width; start += 32) {
+            const int32_t end = std::min(width, start + 32);
+            uint32_t word = 0;
+            for (int32_t x = start; x < end; ++x) {
+                word |= static_cast<uint32_t>(line[x] < thresholds[x / LOCAL_MEAN_BLOCK]) << (x - start);
             }
-            if (x - radius - 1 >= 0) {
-                sum -= FColumnSums[static_cast<size_t>(x - radius - 1)];
-            }
-            const auto columns = static_cast<uint32_t>(std::min(width, x + radius + 1) - std::max(0, x - radius));
-            if ((static_cast<uint32_t>(line[x]) + LOCAL_MEAN_MARGIN) * rows * columns < sum) {
-                word |= 1u << (x & 31);
-            }
-            if ((x & 31) == 31 || x == width - 1) {
-                words[static_cast<size_t>(x >> 5)] = static_cast<int32_t>(word);
-                word = 0;
-            }
+            words[static_cast<size_t>(start >> 5)] = static_cast<int32_t>(word);
         }
     }
 }
@@ -220,7 +247,7 @@ std::unique_ptr<TReadResult> TFinderTripleReader::readAtLocalMean(const TGreyVie
     if (grey.Empty()) {
         return nullptr;
     }
-    thresholdAtLocalMean(grey, LOCAL_MEAN_RADIUS, FLocalMean);
+    thresholdAtLocalMean(grey, FLocalMean);
     return read(FLocalMean, grey, decoder);
 }
 
@@ -243,7 +270,12 @@ std::unique_ptr<TReadResult> TFinderTripleReader::read(const TBitMatrix& image, 
                                  3.0f;
         const int32_t estimate = TDetector::dimensionFromPatterns(topLeft, topRight, bottomLeft, moduleSize);
         for (const int32_t dimension : {estimate, estimate - 4, estimate + 4}) {
-            if (TVersion::getProvisionalVersionForDimension(dimension) == nullptr) {
+            // From version 7 up the grid holds its version, which the decoder
+            // checks, and a module size a few percent off moves the estimate
+            // by a version; below, one version more or less is a size error
+            // of a tenth, which the edge measurement does not make.
+            if (TVersion::getProvisionalVersionForDimension(dimension) == nullptr ||
+                (dimension != estimate && estimate < SELF_DESCRIBING_DIMENSION)) {
                 continue;
             }
             const std::optional<TAlignmentPattern> alignment = detector.findAlignment(triple, dimension, moduleSize);

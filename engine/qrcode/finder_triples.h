@@ -5,13 +5,15 @@
 // samples the black image once. This reader looks further:
 // - centres come from TEdgeFinderSearch, which accepts finder patterns with a
 //   one-pixel light ring and blurred two-pixel modules;
-// - every triple of centres whose module sizes agree and which forms a right
+// - every triple of centres each seen on two rows or more, whose module
+//   sizes agree and which forms a right
 //   angle with two sides of about equal length is ranked (the squarest
 //   first), and up to MAX_TRIPLES are tried, so that a finder-like square
 //   beside the symbol does not hide it;
 // - the module size comes from the edge measurement (free of ink spread); as
-//   a size error of a few percent moves the dimension of a large symbol by a
-//   version, the dimensions one version either side are tried too;
+//   a size error of a few percent moves the dimension of a large symbol
+//   (version 7 and up) by a version, the dimensions one version either side
+//   are tried too;
 // - each grid is sampled twice: from the black image, and from the grey image
 //   at each module centre (bilinear), each module compared with the mean of
 //   the modules around it, which keeps a low-contrast or unevenly lit symbol
@@ -51,23 +53,17 @@ class TFinderTripleReader {
 public:
     static constexpr size_t MAX_TRIPLES = 8;
 
-    // Half the side of the window thresholdAtLocalMean() compares each pixel
-    // with for readAtLocalMean(): a 21-pixel window holds a finder pattern
-    // of three-pixel modules, the size this reader is for (larger symbols
-    // keep their rings in the hybrid binarizer's blocks).
-    static constexpr int32_t LOCAL_MEAN_RADIUS = 10;
-
     // `image` is the black image of `grey` (the same size).
     std::unique_ptr<TReadResult> read(const TBitMatrix& image, const TGreyView& grey, const TQRDecoder& decoder);
     // The same on `grey` thresholded at its local mean.
     std::unique_ptr<TReadResult> readAtLocalMean(const TGreyView& grey, const TQRDecoder& decoder);
 
-    // Pixels of `grey` darker than the mean of the (2 * radius + 1)^2 pixels
-    // around them (clipped at the borders) into `out` (resized when needed):
-    // unlike the block thresholds of the hybrid binarizer it keeps edges of
-    // any contrast, so that the rings of a dim symbol's finder patterns stay
-    // whole (flat areas come out as noise, which finds no finder pattern).
-    void thresholdAtLocalMean(const TGreyView& grey, int32_t radius, TBitMatrix& out);
+    // Pixels of `grey` darker than the mean of about 20 x 20 pixels around
+    // them (a finder pattern of three-pixel modules) into `out` (resized when
+    // needed). Unlike the hybrid binarizer it has no minimum contrast, so that
+    // the rings of a dim symbol's finder patterns stay whole; a small margin
+    // keeps flat ground light.
+    void thresholdAtLocalMean(const TGreyView& grey, TBitMatrix& out);
 
     // The module grid sampled from `grey` through `transform` (grid to image),
     // each module dark when its centre is darker than the mean of the modules
@@ -80,7 +76,9 @@ private:
     std::vector<float> FPoints;
     std::vector<float> FValues;
     std::vector<double> FSums;
-    std::vector<uint32_t> FColumnSums;
+    std::vector<uint32_t> FBlockSums;
+    std::vector<uint32_t> FRowSums;
+    std::vector<uint8_t> FBlockThresholds;
     TBitMatrix FLocalMean{1, 1};
 };
 

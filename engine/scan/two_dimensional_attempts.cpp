@@ -369,6 +369,12 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
                      return true;
                  }
              }
+             // The local-mean image costs a pass over every pixel: frames up
+             // to 1280 x 720 only, so that a 1920 x 1080 frame busy
+             // everywhere stays within its time budget.
+             if (pixels > MAX_LOCAL_MEAN_PIXELS) {
+                 return false;
+             }
              if (auto result = FTripleReader.readAtLocalMean(view, FQRDecoder)) {
                  return give(std::move(result), "2d-finder-triples", 1.0f);
              }

@@ -49,6 +49,9 @@ public:
     // doubled pixels per frame.
     static constexpr int32_t MAX_DOUBLED_SIDE = 400;
     static constexpr int64_t MAX_DOUBLED_PIXELS = 1000 * 1000;
+    // Frames up to this size also get the finder-triple search on the grey
+    // frame thresholded at its local mean.
+    static constexpr int64_t MAX_LOCAL_MEAN_PIXELS = 1280 * 720;
 
     // The first symbol any attempt reads, or nullptr. `firstPass` is the
     // first pass's binary image of `source` (its black matrix is reused).
