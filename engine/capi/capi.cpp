@@ -89,6 +89,23 @@ bool validImageSize(int32_t width, int32_t height, int32_t stride, int32_t pixel
                              static_cast<size_t>(stride);
 }
 
+// The arguments a scan call checks before it touches the pixels: the first
+// fault found, or PAVONIS_OK.
+pavonis_status checkFrame(const pavonis_scanner* scanner, const uint8_t* pixels, int32_t width, int32_t height,
+                          int32_t stride, pavonis_pixel_format pixelFormat) {
+    if (scanner == nullptr || pixels == nullptr) {
+        return PAVONIS_ERROR_NULL_ARGUMENT;
+    }
+    const int32_t pixelBytes = bytesPerPixel(pixelFormat);
+    if (pixelBytes == 0) {
+        return PAVONIS_ERROR_BAD_PIXEL_FORMAT;
+    }
+    if (!validImageSize(width, height, stride, pixelBytes)) {
+        return PAVONIS_ERROR_BAD_IMAGE_SIZE;
+    }
+    return PAVONIS_OK;
+}
+
 } // namespace
 
 extern "C" {
@@ -162,15 +179,9 @@ pavonis_status pavonis_scan(pavonis_scanner* scanner, const uint8_t* pixels, int
         return PAVONIS_ERROR_NULL_ARGUMENT;
     }
     *result = nullptr;
-    if (scanner == nullptr || pixels == nullptr) {
-        return PAVONIS_ERROR_NULL_ARGUMENT;
-    }
-    const int32_t pixelBytes = bytesPerPixel(pixel_format);
-    if (pixelBytes == 0) {
-        return PAVONIS_ERROR_BAD_PIXEL_FORMAT;
-    }
-    if (!validImageSize(width, height, stride, pixelBytes)) {
-        return PAVONIS_ERROR_BAD_IMAGE_SIZE;
+    if (const pavonis_status status = checkFrame(scanner, pixels, width, height, stride, pixel_format);
+        status != PAVONIS_OK) {
+        return status;
     }
     return guarded([&] {
         auto found = scanner->engine.Scan({pixels, width, height, stride, pixel_format});
@@ -193,19 +204,13 @@ pavonis_status pavonis_scan_all(pavonis_scanner* scanner, const uint8_t* pixels,
     }
     *results = nullptr;
     *count = 0;
-    if (scanner == nullptr || pixels == nullptr) {
-        return PAVONIS_ERROR_NULL_ARGUMENT;
-    }
-    const int32_t pixelBytes = bytesPerPixel(pixel_format);
-    if (pixelBytes == 0) {
-        return PAVONIS_ERROR_BAD_PIXEL_FORMAT;
-    }
-    if (!validImageSize(width, height, stride, pixelBytes)) {
-        return PAVONIS_ERROR_BAD_IMAGE_SIZE;
+    if (const pavonis_status status = checkFrame(scanner, pixels, width, height, stride, pixel_format);
+        status != PAVONIS_OK) {
+        return status;
     }
     return guarded([&] {
         std::vector<pavonis::capi::TPlainResult> found =
-            scanner->engine.scanAll({pixels, width, height, stride, pixel_format});
+            scanner->engine.ScanAll({pixels, width, height, stride, pixel_format});
         if (found.empty()) {
             return PAVONIS_OK;
         }

@@ -208,16 +208,18 @@ TEngineScanner::TEngineScanner(uint32_t formats, uint32_t options, const char* c
 
 TEngineScanner::~TEngineScanner() = default;
 
-std::optional<TPlainResult> TEngineScanner::Scan(const TImageView& image) {
-    std::unique_ptr<TReadResult> result;
+template <class TScanCall>
+auto TEngineScanner::withFrame(const TImageView& image, TScanCall&& scan) {
     if (image.layout == PAVONIS_PIXELS_GREY) {
-        // Read in place: the same result as the 24-bit copy with three equal
-        // channels, whose grey conversion gives back these bytes.
-        result = FScanManager->Scan(TGreyView{image.pixels, image.width, image.height, image.stride});
-    } else {
-        fillFrame(image, *FFrame);
-        result = FScanManager->Scan(*FFrame);
+        return scan(TGreyView{image.pixels, image.width, image.height, image.stride});
     }
+    fillFrame(image, *FFrame);
+    return scan(static_cast<const TBitmap&>(*FFrame));
+}
+
+std::optional<TPlainResult> TEngineScanner::Scan(const TImageView& image) {
+    const std::unique_ptr<TReadResult> result =
+        withFrame(image, [this](const auto& frame) { return FScanManager->Scan(frame); });
     if (!result) {
         return std::nullopt;
     }
@@ -227,14 +229,9 @@ std::optional<TPlainResult> TEngineScanner::Scan(const TImageView& image) {
     return plainResult(*result);
 }
 
-std::vector<TPlainResult> TEngineScanner::scanAll(const TImageView& image) {
-    std::vector<std::unique_ptr<TReadResult>> results;
-    if (image.layout == PAVONIS_PIXELS_GREY) {
-        results = FScanManager->ScanAll(TGreyView{image.pixels, image.width, image.height, image.stride});
-    } else {
-        fillFrame(image, *FFrame);
-        results = FScanManager->ScanAll(*FFrame);
-    }
+std::vector<TPlainResult> TEngineScanner::ScanAll(const TImageView& image) {
+    const std::vector<std::unique_ptr<TReadResult>> results =
+        withFrame(image, [this](const auto& frame) { return FScanManager->ScanAll(frame); });
     std::vector<TPlainResult> plain;
     plain.reserve(results.size());
     for (const auto& result : results) {

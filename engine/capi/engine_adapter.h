@@ -69,9 +69,15 @@ public:
 
     std::optional<TPlainResult> Scan(const TImageView& image);
     // Every symbol of the image (TScanManager::ScanAll); the reader order is not changed.
-    std::vector<TPlainResult> scanAll(const TImageView& image);
+    std::vector<TPlainResult> ScanAll(const TImageView& image);
 
 private:
+    // Calls scan with the image as the engine reads it: grey pixels in place
+    // (the same result as a 24-bit copy with three equal channels, whose grey
+    // conversion gives back these bytes), colour pixels through FFrame.
+    template <class TScanCall>
+    auto withFrame(const TImageView& image, TScanCall&& scan);
+
     bool FLastFoundFirst;
     std::unique_ptr<TScanManager> FScanManager;
     // The frame handed to the engine, reused while the size stays the same.

@@ -69,6 +69,37 @@ bool TUPCEANEdgeReader::guardFits(size_t first, size_t count, float module) {
     return true;
 }
 
+std::optional<float> TUPCEANEdgeReader::guardsGain(std::initializer_list<std::pair<size_t, size_t>> guards,
+                                                   float module) {
+    FBarSum = FSpaceSum = 0.0f;
+    FBars = FSpaces = 0;
+    for (const auto& [first, count] : guards) {
+        if (!guardFits(first, count, module)) {
+            return std::nullopt;
+        }
+    }
+    // The bar gain, in modules, from the guards' bar and space sums.
+    const float gain = (FBarSum / static_cast<float>(FBars) - FSpaceSum / static_cast<float>(FSpaces)) /
+                       (2.0f * module);
+    if (std::abs(gain) > GAIN_LIMIT) {
+        return std::nullopt;
+    }
+    return gain;
+}
+
+bool TUPCEANEdgeReader::readDigits(size_t first, size_t count, bool spaceFirst, bool withEven, float module,
+                                   float gain, std::u16string& text, int32_t& parity) const {
+    for (size_t d = 0; d < count; ++d) {
+        const int32_t digit = readDigit(first + 4 * d, spaceFirst, withEven, module, gain);
+        if (digit < 0) {
+            return false;
+        }
+        text.push_back(static_cast<char16_t>(u'0' + digit % 10));
+        parity = (parity << 1) | (digit >= 10 ? 1 : 0);
+    }
+    return true;
+}
+
 bool TUPCEANEdgeReader::quietZones(size_t bar, size_t last, float module) const {
     const float before = bar == 0 ? static_cast<float>(FEdges[0]) : width(bar - 1);
     if (last + 2 >= FEdges.size()) {
@@ -163,15 +194,6 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::decodeRow(int32_t rowNumber, TBi
     return nullptr;
 }
 
-namespace {
-
-// The bar gain, in modules, from the guards' bar and space sums.
-float barGain(float barSum, int32_t bars, float spaceSum, int32_t spaces, float module) {
-    return (barSum / static_cast<float>(bars) - spaceSum / static_cast<float>(spaces)) / (2.0f * module);
-}
-
-} // namespace
-
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                           const TDecodeHints* hints) {
     const size_t last = bar + EAN13_END + 2;
@@ -182,37 +204,20 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, con
     if (module < 1.0f || !quietZones(bar, last, module)) {
         return nullptr;
     }
-    FBarSum = FSpaceSum = 0.0f;
-    FBars = FSpaces = 0;
-    if (!guardFits(bar, 3, module) || !guardFits(bar + EAN13_MIDDLE, 5, module) ||
-        !guardFits(bar + EAN13_END, 3, module)) {
-        return nullptr;
-    }
-    const float gain = barGain(FBarSum, FBars, FSpaceSum, FSpaces, module);
-    if (std::abs(gain) > GAIN_LIMIT) {
+    const std::optional<float> gain = guardsGain({{bar, 3}, {bar + EAN13_MIDDLE, 5}, {bar + EAN13_END, 3}}, module);
+    if (!gain) {
         return nullptr;
     }
     std::u16string text;
     int32_t parity = 0;
-    for (size_t d = 0; d < 6; ++d) {
-        const int32_t digit = readDigit(bar + DIGITS + 4 * d, true, true, module, gain);
-        if (digit < 0) {
-            return nullptr;
-        }
-        text.push_back(static_cast<char16_t>(u'0' + digit % 10));
-        if (digit >= 10) {
-            parity |= 1 << (5 - d);
-        }
+    if (!readDigits(bar + DIGITS, 6, true, true, module, *gain, text, parity)) {
+        return nullptr;
     }
     if (!TEAN13Reader::deriveFirstDigit(text, parity)) {
         return nullptr;
     }
-    for (size_t d = 0; d < 6; ++d) {
-        const int32_t digit = readDigit(bar + EAN13_RIGHT + 4 * d, false, false, module, gain);
-        if (digit < 0) {
-            return nullptr;
-        }
-        text.push_back(static_cast<char16_t>(u'0' + digit));
+    if (!readDigits(bar + EAN13_RIGHT, 6, false, false, module, *gain, text, parity)) {
+        return nullptr;
     }
     if (!TUPCEANReader::standardCheckDigitValid(text)) {
         return nullptr;
@@ -233,30 +238,15 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, cons
     if (module < 1.0f || !quietZones(bar, last, module)) {
         return nullptr;
     }
-    FBarSum = FSpaceSum = 0.0f;
-    FBars = FSpaces = 0;
-    if (!guardFits(bar, 3, module) || !guardFits(bar + EAN8_MIDDLE, 5, module) ||
-        !guardFits(bar + EAN8_END, 3, module)) {
-        return nullptr;
-    }
-    const float gain = barGain(FBarSum, FBars, FSpaceSum, FSpaces, module);
-    if (std::abs(gain) > GAIN_LIMIT) {
+    const std::optional<float> gain = guardsGain({{bar, 3}, {bar + EAN8_MIDDLE, 5}, {bar + EAN8_END, 3}}, module);
+    if (!gain) {
         return nullptr;
     }
     std::u16string text;
-    for (size_t d = 0; d < 4; ++d) {
-        const int32_t digit = readDigit(bar + DIGITS + 4 * d, true, false, module, gain);
-        if (digit < 0) {
-            return nullptr;
-        }
-        text.push_back(static_cast<char16_t>(u'0' + digit));
-    }
-    for (size_t d = 0; d < 4; ++d) {
-        const int32_t digit = readDigit(bar + EAN8_RIGHT + 4 * d, false, false, module, gain);
-        if (digit < 0) {
-            return nullptr;
-        }
-        text.push_back(static_cast<char16_t>(u'0' + digit));
+    int32_t parity = 0;
+    if (!readDigits(bar + DIGITS, 4, true, false, module, *gain, text, parity) ||
+        !readDigits(bar + EAN8_RIGHT, 4, false, false, module, *gain, text, parity)) {
+        return nullptr;
     }
     if (!TUPCEANReader::standardCheckDigitValid(text)) {
         return nullptr;
@@ -274,26 +264,14 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, cons
     if (module < 1.0f || !quietZones(bar, last, module)) {
         return nullptr;
     }
-    FBarSum = FSpaceSum = 0.0f;
-    FBars = FSpaces = 0;
-    if (!guardFits(bar, 3, module) || !guardFits(bar + UPCE_END, 6, module)) {
-        return nullptr;
-    }
-    const float gain = barGain(FBarSum, FBars, FSpaceSum, FSpaces, module);
-    if (std::abs(gain) > GAIN_LIMIT) {
+    const std::optional<float> gain = guardsGain({{bar, 3}, {bar + UPCE_END, 6}}, module);
+    if (!gain) {
         return nullptr;
     }
     std::u16string text;
     int32_t parity = 0;
-    for (size_t d = 0; d < 6; ++d) {
-        const int32_t digit = readDigit(bar + DIGITS + 4 * d, true, true, module, gain);
-        if (digit < 0) {
-            return nullptr;
-        }
-        text.push_back(static_cast<char16_t>(u'0' + digit % 10));
-        if (digit >= 10) {
-            parity |= 1 << (5 - d);
-        }
+    if (!readDigits(bar + DIGITS, 6, true, true, module, *gain, text, parity)) {
+        return nullptr;
     }
     if (!TUPCEReader::deriveNumberSystemAndCheckDigit(text, parity) ||
         !TUPCEANReader::standardCheckDigitValid(TUPCEReader::convertUPCEtoUPCA(text))) {
@@ -322,18 +300,8 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const 
                          TResultPoint(static_cast<float>(right), y)};
     auto result =
         std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points), format);
-    if (const std::unique_ptr<TReadResult> extension = FExtension.decodeRow(rowNumber, row, end)) {
-        result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, extension->text());
-        result->putAllMetaData(extension->ResultMetaData());
-        result->addResultPoints(extension->resultPoints());
-        if (const auto* allowed =
-                hints != nullptr ? hints->getIf<std::vector<int32_t>>(TDecodeHintType::ALLOWED_EAN_EXTENSIONS)
-                                 : nullptr) {
-            const auto length = static_cast<int32_t>(extension->text().size());
-            if (std::find(allowed->begin(), allowed->end(), length) == allowed->end()) {
-                return nullptr;
-            }
-        }
+    if (!FExtension.attachTo(*result, rowNumber, row, end, hints)) {
+        return nullptr;
     }
     if (!country.empty()) {
         result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));

@@ -37,8 +37,11 @@
 #include "engine/linear/upc_ean_extension_support.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace pavonis {
@@ -84,6 +87,9 @@ private:
     // Whether elements first .. first + count - 1 (bars and spaces of one module each)
     // have like-edge pairs of two modules; adds their bar and space widths to the gain sums.
     bool guardFits(size_t first, size_t count, float module);
+    // The bar gain over the guards {first element, element count}, or nothing
+    // when a guard does not fit or the gain is beyond GAIN_LIMIT.
+    std::optional<float> guardsGain(std::initializer_list<std::pair<size_t, size_t>> guards, float module);
     // Whether the symbol from element `bar` to element `last` (its last
     // bar) has a quiet zone of three modules on each side.
     bool quietZones(size_t bar, size_t last, float module) const;
@@ -91,6 +97,11 @@ private:
     // when spaceFirst), from the L patterns (and the G patterns when
     // withEven); the digit, plus 10 for an even-parity (G) digit, or -1.
     int32_t readDigit(size_t first, bool spaceFirst, bool withEven, float module, float gain) const;
+    // Appends count digits of four elements each from element `first` to
+    // text, shifting one parity bit per digit into parity (1 = even); false
+    // when a digit reads nothing.
+    bool readDigits(size_t first, size_t count, bool spaceFirst, bool withEven, float module, float gain,
+                    std::u16string& text, int32_t& parity) const;
     // The result with its points, add-on and country.
     std::unique_ptr<TReadResult> finish(int32_t rowNumber, const TBitArray& row, std::u16string text,
                                         TBarcodeFormat format, size_t bar, size_t last,

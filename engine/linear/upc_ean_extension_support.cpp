@@ -190,4 +190,22 @@ std::unique_ptr<TReadResult> TUPCEANExtensionSupport::decodeRow(int32_t rowNumbe
     return twoSupport.decodeRow(rowNumber, row, *extensionStartRange);
 }
 
+bool TUPCEANExtensionSupport::attachTo(TReadResult& result, int32_t rowNumber, const TBitArray& row,
+                                       int32_t rowOffset, const TDecodeHints* hints) {
+    const std::unique_ptr<TReadResult> extension = decodeRow(rowNumber, row, rowOffset);
+    if (!extension) {
+        return true;
+    }
+    result.putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, extension->text());
+    result.putAllMetaData(extension->ResultMetaData());
+    result.addResultPoints(extension->resultPoints());
+    const auto* allowed =
+        hints != nullptr ? hints->getIf<std::vector<int32_t>>(TDecodeHintType::ALLOWED_EAN_EXTENSIONS) : nullptr;
+    if (allowed == nullptr) {
+        return true;
+    }
+    const auto length = static_cast<int32_t>(extension->text().size());
+    return std::find(allowed->begin(), allowed->end(), length) != allowed->end();
+}
+
 } // namespace pavonis

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/common/bit_array.h"
+#include "engine/common/decode_hints.h"
 #include "engine/common/read_result.h"
 
 #include <array>
@@ -86,6 +87,14 @@ public:
     // rowOffset: the end of the main symbol's end guard. Returns the 5-digit
     // add-on if one reads there, else the 2-digit one, else nullptr.
     std::unique_ptr<TReadResult> decodeRow(int32_t rowNumber, const TBitArray& row, int32_t rowOffset);
+
+    // Reads the add-on after a main symbol that ends at rowOffset and merges it
+    // into result (its text as UPC_EAN_EXTENSION, its metadata and points).
+    // False when an add-on was read but its length is not one of the hints'
+    // ALLOWED_EAN_EXTENSIONS: the caller then drops the whole symbol. True
+    // otherwise, with or without an add-on.
+    bool attachTo(TReadResult& result, int32_t rowNumber, const TBitArray& row, int32_t rowOffset,
+                  const TDecodeHints* hints);
 
 private:
     TUPCEANExtension5Support fiveSupport;

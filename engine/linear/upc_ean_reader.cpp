@@ -323,18 +323,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
     const TBarcodeFormat format = BarcodeFormat();
     auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points), format);
 
-    if (const std::unique_ptr<TReadResult> extension = extensionReader.decodeRow(rowNumber, row, end)) {
-        result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION, extension->text());
-        result->putAllMetaData(extension->ResultMetaData());
-        result->addResultPoints(extension->resultPoints());
-        if (const auto* allowed =
-                hints != nullptr ? hints->getIf<std::vector<int32_t>>(TDecodeHintType::ALLOWED_EAN_EXTENSIONS)
-                                 : nullptr) {
-            const int32_t length = static_cast<int32_t>(extension->text().size());
-            if (std::find(allowed->begin(), allowed->end(), length) == allowed->end()) {
-                return nullptr;
-            }
-        }
+    if (!extensionReader.attachTo(*result, rowNumber, row, end, hints)) {
+        return nullptr;
     }
 
     if (format == TBarcodeFormat::EAN_13 || format == TBarcodeFormat::UPC_A) {

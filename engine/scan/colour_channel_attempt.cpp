@@ -1,5 +1,6 @@
 // The cascade attempt that reads a coloured symbol from one colour channel
 // (see readColourChannel in scan_attempt.h).
+#include "engine/scan/level_range.h"
 #include "engine/scan/scan_attempt.h"
 
 #include <array>
@@ -16,16 +17,7 @@ int32_t percentRange(size_t count, TAt&& at) {
     for (size_t i = 0; i < count; ++i) {
         ++histogram[at(i)];
     }
-    const auto cut = static_cast<int64_t>(count / 100);
-    int32_t low = 0;
-    for (int64_t seen = 0; low < 255 && seen + histogram[static_cast<size_t>(low)] <= cut; ++low) {
-        seen += histogram[static_cast<size_t>(low)];
-    }
-    int32_t high = 255;
-    for (int64_t seen = 0; high > 0 && seen + histogram[static_cast<size_t>(high)] <= cut; --high) {
-        seen += histogram[static_cast<size_t>(high)];
-    }
-    return high - low;
+    return percentLevelRange(histogram, static_cast<int64_t>(count)).Span();
 }
 
 } // namespace

@@ -29,6 +29,25 @@ struct TPart {
     int32_t depth = 0;
 };
 
+struct TBox {
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+};
+
+// The box around points (not empty).
+TBox boundingBox(const TResultPoints& points) {
+    TBox box{points.front().x(), points.front().x(), points.front().y(), points.front().y()};
+    for (const TResultPoint& point : points) {
+        box.minX = std::min(box.minX, point.x());
+        box.maxX = std::max(box.maxX, point.x());
+        box.minY = std::min(box.minY, point.y());
+        box.maxY = std::max(box.maxY, point.y());
+    }
+    return box;
+}
+
 // Whether `result` lies where `known` was read: its points' centre inside the
 // box of known's points. A box flatter than half its width is a linear
 // symbol's scan line, whose bars go on above and below it: it is taken as
@@ -41,16 +60,7 @@ bool liesOn(const TReadResult& result, const TReadResult& known) {
     if (points.empty() || own.empty()) {
         return false;
     }
-    float minX = points.front().x();
-    float maxX = minX;
-    float minY = points.front().y();
-    float maxY = minY;
-    for (const TResultPoint& point : points) {
-        minX = std::min(minX, point.x());
-        maxX = std::max(maxX, point.x());
-        minY = std::min(minY, point.y());
-        maxY = std::max(maxY, point.y());
-    }
+    auto [minX, maxX, minY, maxY] = boundingBox(points);
     const float width = maxX - minX;
     if (maxY - minY < width / 2.0f) {
         const float middle = (minY + maxY) / 2.0f;
@@ -126,16 +136,7 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(const TGreyView&
             continue;
         }
         // The points' bounding box, in whole pixels, kept inside the part.
-        float minX = points.front().x();
-        float maxX = minX;
-        float minY = points.front().y();
-        float maxY = minY;
-        for (const TResultPoint& point : points) {
-            minX = std::min(minX, point.x());
-            maxX = std::max(maxX, point.x());
-            minY = std::min(minY, point.y());
-            maxY = std::max(maxY, point.y());
-        }
+        const auto [minX, maxX, minY, maxY] = boundingBox(points);
         const int32_t right = part.left + part.width;
         const int32_t bottom = part.top + part.height;
         const int32_t x0 = std::clamp(static_cast<int32_t>(std::floor(minX)), part.left, right);

@@ -5,6 +5,7 @@
 #include "engine/common/barcode_format.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/qrcode/corner_search.h"
+#include "engine/scan/level_range.h"
 
 #include <algorithm>
 #include <array>
@@ -77,19 +78,11 @@ void smooth(const std::vector<uint8_t>& grey, int32_t width, int32_t height, std
 // the pixels onto 0 ... 255: a dim or washed-out frame gets the contrast the
 // binarizer's flat-block rule asks for. False when the frame is flat.
 bool stretch(const std::vector<uint8_t>& grey, std::vector<uint8_t>& out) {
-    std::array<int32_t, 256> histogram{};
+    std::array<int64_t, 256> histogram{};
     for (const uint8_t value : grey) {
         ++histogram[value];
     }
-    const int64_t cut = static_cast<int64_t>(grey.size()) / 100;
-    int32_t low = 0;
-    for (int64_t seen = 0; low < 255 && seen + histogram[static_cast<size_t>(low)] <= cut; ++low) {
-        seen += histogram[static_cast<size_t>(low)];
-    }
-    int32_t high = 255;
-    for (int64_t seen = 0; high > 0 && seen + histogram[static_cast<size_t>(high)] <= cut; --high) {
-        seen += histogram[static_cast<size_t>(high)];
-    }
+    const auto [low, high] = percentLevelRange(histogram, static_cast<int64_t>(grey.size()));
     if (high - low < 8 || high - low > 160) {
         return false; // flat, or contrast enough already
     }
