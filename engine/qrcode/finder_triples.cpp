@@ -281,7 +281,7 @@ std::unique_ptr<TReadResult> TFinderTripleReader::read(const TBitMatrix& image, 
             const std::optional<TAlignmentPattern> alignment = detector.findAlignment(triple, dimension, moduleSize);
             const TPerspectiveTransform transform = TDetector::gridTransform(
                 topLeft, topRight, bottomLeft, alignment ? &alignment->point() : nullptr, dimension);
-            for (const bool fromGrey : {false, true}) {
+            for (const bool fromGrey : {true, false}) {
                 std::optional<TBitMatrix> bits =
                     fromGrey ? sampleGrey(grey, dimension, transform)
                              : DefaultGridSampler::sampleModuleGrid(image, dimension, dimension, transform);

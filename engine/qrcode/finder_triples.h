@@ -14,10 +14,11 @@
 //   a size error of a few percent moves the dimension of a large symbol
 //   (version 7 and up) by a version, the dimensions one version either side
 //   are tried too;
-// - each grid is sampled twice: from the black image, and from the grey image
-//   at each module centre (bilinear), each module compared with the mean of
-//   the modules around it, which keeps a low-contrast or unevenly lit symbol
-//   whose binarization lost modules.
+// - each grid is sampled from the grey image at each module centre
+//   (bilinear), each module compared with the mean of the modules around it,
+//   which reads a low-contrast, noisy or unevenly lit symbol with fewer
+//   errors than one pixel per module of any black image; failing that, from
+//   the black image.
 // A grid counts only when its Reed-Solomon correction left a margin
 // (TDecoderResult::withinCorrectionMargin) and the bit stream parsed.
 //

@@ -349,8 +349,8 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         // whose first three finder centres were not the symbol's: every
         // plausible triple of centres on the first pass's matrix and on the
         // grey frame thresholded at its local mean (which keeps the rings of
-        // a dim symbol), each grid sampled from that image and from the grey
-        // frame (qrcode/finder_triples.h).
+        // a dim symbol), each grid sampled from the grey frame and from that
+        // image (qrcode/finder_triples.h).
         {"2d-finder-triples",
          [&] {
              if (!FReadQRCode) {
