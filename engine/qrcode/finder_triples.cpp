@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace pavonis::qrcode {
@@ -51,6 +52,102 @@ std::unique_ptr<TReadResult> resultOf(TDecoderResult& decoded, TResultPoints poi
         result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY, decoded.StructuredAppendParity);
     }
     return result;
+}
+
+
+// Grey at image point (x, y), bilinear between the four nearest pixel
+// centres (pixel (i, j) has its centre at i + 0.5, j + 0.5); -1 outside the
+// image (a NaN point included).
+float greyAt(const TGreyView& grey, float x, float y) {
+    const float px = x - 0.5f;
+    const float py = y - 0.5f;
+    if (!(px >= 0.0f && py >= 0.0f && px <= static_cast<float>(grey.width - 1) &&
+          py <= static_cast<float>(grey.height - 1))) {
+        return -1.0f;
+    }
+    const auto x0 = static_cast<int32_t>(px);
+    const auto y0 = static_cast<int32_t>(py);
+    const int32_t x1 = std::min(x0 + 1, grey.width - 1);
+    const int32_t y1 = std::min(y0 + 1, grey.height - 1);
+    const float fx = px - static_cast<float>(x0);
+    const float fy = py - static_cast<float>(y0);
+    const uint8_t* top = grey.Row(y0);
+    const uint8_t* bottom = grey.Row(y1);
+    const float upper = static_cast<float>(top[x0]) * (1 - fx) + static_cast<float>(top[x1]) * fx;
+    const float lower = static_cast<float>(bottom[x0]) * (1 - fx) + static_cast<float>(bottom[x1]) * fx;
+    return upper * (1 - fy) + lower * fy;
+}
+
+// The least-squares homography from grid points to image points (at least
+// four, not all on one line): x' = (a x + b y + c) / (g x + h y + 1), y' =
+// (d x + e y + f) / (g x + h y + 1), fitted on coordinates scaled to about
+// one (grid by its dimension, image about the points' centre) so that the
+// normal equations stay well conditioned. Nothing when they are singular.
+std::optional<TPerspectiveTransform> fitHomography(const std::vector<std::array<double, 4>>& pairs, double dimension) {
+    double centreX = 0;
+    double centreY = 0;
+    for (const auto& pair : pairs) {
+        centreX += pair[2];
+        centreY += pair[3];
+    }
+    centreX /= static_cast<double>(pairs.size());
+    centreY /= static_cast<double>(pairs.size());
+    double spread = 0;
+    for (const auto& pair : pairs) {
+        spread = std::max({spread, std::fabs(pair[2] - centreX), std::fabs(pair[3] - centreY)});
+    }
+    if (!(spread > 0)) {
+        return std::nullopt;
+    }
+    std::array<std::array<double, 9>, 8> normal{}; // [A^T A | A^T b]
+    const auto add = [&](const std::array<double, 8>& row, double value) {
+        for (size_t i = 0; i < 8; ++i) {
+            for (size_t j = 0; j < 8; ++j) {
+                normal[i][j] += row[i] * row[j];
+            }
+            normal[i][8] += row[i] * value;
+        }
+    };
+    for (const auto& pair : pairs) {
+        const double x = pair[0] / dimension;
+        const double y = pair[1] / dimension;
+        const double u = (pair[2] - centreX) / spread;
+        const double v = (pair[3] - centreY) / spread;
+        add({x, y, 1, 0, 0, 0, -x * u, -y * u}, u);
+        add({0, 0, 0, x, y, 1, -x * v, -y * v}, v);
+    }
+    // Gaussian elimination with partial pivoting.
+    for (size_t column = 0; column < 8; ++column) {
+        size_t pivot = column;
+        for (size_t row = column + 1; row < 8; ++row) {
+            if (std::fabs(normal[row][column]) > std::fabs(normal[pivot][column])) {
+                pivot = row;
+            }
+        }
+        if (std::fabs(normal[pivot][column]) < 1e-12) {
+            return std::nullopt;
+        }
+        std::swap(normal[column], normal[pivot]);
+        for (size_t row = 0; row < 8; ++row) {
+            if (row != column) {
+                const double factor = normal[row][column] / normal[column][column];
+                for (size_t k = column; k < 9; ++k) {
+                    normal[row][k] -= factor * normal[column][k];
+                }
+            }
+        }
+    }
+    std::array<double, 8> h{};
+    for (size_t i = 0; i < 8; ++i) {
+        h[i] = normal[i][8] / normal[i][i];
+    }
+    // Back to grid and image pixels: u_image = spread * u + centre.
+    const auto f = [](double value) { return static_cast<float>(value); };
+    return TPerspectiveTransform(f((spread * h[0] + centreX * h[6]) / dimension),
+                                 f((spread * h[1] + centreX * h[7]) / dimension), f(spread * h[2] + centreX),
+                                 f((spread * h[3] + centreY * h[6]) / dimension),
+                                 f((spread * h[4] + centreY * h[7]) / dimension), f(spread * h[5] + centreY),
+                                 f(h[6] / dimension), f(h[7] / dimension), 1.0f);
 }
 
 } // namespace
@@ -192,27 +289,13 @@ std::optional<TBitMatrix> TFinderTripleReader::sampleGrey(const TGreyView& grey,
         }
     }
     transform.transformPoints(FPoints);
-    // Grey at each module centre, bilinear between the four nearest pixel
-    // centres (pixel (i, j) has its centre at i + 0.5, j + 0.5).
+    // Grey at each module centre.
     FValues.resize(size * size);
     for (size_t m = 0; m < size * size; ++m) {
-        const float px = FPoints[2 * m] - 0.5f;
-        const float py = FPoints[2 * m + 1] - 0.5f;
-        if (!(px >= 0.0f && py >= 0.0f && px <= static_cast<float>(grey.width - 1) &&
-              py <= static_cast<float>(grey.height - 1))) {
+        FValues[m] = greyAt(grey, FPoints[2 * m], FPoints[2 * m + 1]);
+        if (FValues[m] < 0) {
             return std::nullopt;
         }
-        const auto x0 = static_cast<int32_t>(px);
-        const auto y0 = static_cast<int32_t>(py);
-        const int32_t x1 = std::min(x0 + 1, grey.width - 1);
-        const int32_t y1 = std::min(y0 + 1, grey.height - 1);
-        const float fx = px - static_cast<float>(x0);
-        const float fy = py - static_cast<float>(y0);
-        const uint8_t* top = grey.Row(y0);
-        const uint8_t* bottom = grey.Row(y1);
-        const float upper = static_cast<float>(top[x0]) * (1 - fx) + static_cast<float>(top[x1]) * fx;
-        const float lower = static_cast<float>(bottom[x0]) * (1 - fx) + static_cast<float>(bottom[x1]) * fx;
-        FValues[m] = upper * (1 - fy) + lower * fy;
     }
     // Sums over the grid's rectangles: FSums[(y * (size + 1) + x)] holds the
     // values of rows < y, columns < x.
@@ -241,6 +324,96 @@ std::optional<TBitMatrix> TFinderTripleReader::sampleGrey(const TGreyView& grey,
         }
     }
     return bits;
+}
+
+std::optional<TPerspectiveTransform> TFinderTripleReader::fitTimingPatterns(const TGreyView& grey, int32_t dimension,
+                                                                           const TFinderPatternInfo& finders) {
+    // Row 6 runs from the top-left finder's bottom ring (dark up to module
+    // 7) over the separator and the timing modules to the top-right finder's
+    // bottom ring (dark from dimension - 7): dimension - 13 edges at 7, 8,
+    // ..., dimension - 7; column 6 likewise between the top-left and the
+    // bottom-left finder. Each is a straight line in the image, 3 modules
+    // (of the finder at either end) from the line through the finder centres.
+    constexpr float STEPS_PER_MODULE = 8;
+    const TFinderPattern& topLeft = finders.topLeft();
+    const auto unit = [](const TFinderPattern& from, const TFinderPattern& to) {
+        const float length = TResultPointHelpers::distance(from.point(), to.point());
+        return std::array<float, 2>{(to.x() - from.x()) / length, (to.y() - from.y()) / length};
+    };
+    std::vector<std::array<double, 4>> pairs;
+    for (const bool row : {true, false}) {
+        const TFinderPattern& far = row ? finders.topRight() : finders.bottomLeft();
+        // Across the line: towards the other finder.
+        const std::array<float, 2> across = unit(topLeft, row ? finders.bottomLeft() : finders.topRight());
+        const float startX = topLeft.x() + 3 * topLeft.estimatedModuleSize() * across[0];
+        const float startY = topLeft.y() + 3 * topLeft.estimatedModuleSize() * across[1];
+        const float endX = far.x() + 3 * far.estimatedModuleSize() * across[0];
+        const float endY = far.y() + 3 * far.estimatedModuleSize() * across[1];
+        const float length = std::hypot(endX - startX, endY - startY);
+        const float module = (topLeft.estimatedModuleSize() + far.estimatedModuleSize()) / 2;
+        const auto samples = static_cast<size_t>(length / module * STEPS_PER_MODULE) + 1;
+        if (samples < 2) {
+            return std::nullopt;
+        }
+        FValues.resize(samples);
+        float darkest = 255;
+        float lightest = 0;
+        for (size_t i = 0; i < samples; ++i) {
+            const float share = static_cast<float>(i) / static_cast<float>(samples - 1);
+            FValues[i] = greyAt(grey, startX + share * (endX - startX), startY + share * (endY - startY));
+            if (FValues[i] < 0) {
+                return std::nullopt;
+            }
+            darkest = std::min(darkest, FValues[i]);
+            lightest = std::max(lightest, FValues[i]);
+        }
+        if (lightest - darkest < 8) {
+            return std::nullopt;
+        }
+        // Edges where the profile crosses the middle level, each side
+        // confirmed a fifth of the range away from it.
+        const float middle = (darkest + lightest) / 2;
+        const float hysteresis = (lightest - darkest) / 5;
+        bool dark = true; // the finder's ring
+        int32_t edge = 7;
+        size_t lastBefore = 0; // the last sample on the old side of the middle
+        for (size_t i = 0; i < samples; ++i) {
+            const bool beyond = dark ? FValues[i] > middle : FValues[i] < middle;
+            if (!beyond) {
+                lastBefore = i;
+                continue;
+            }
+            if (std::fabs(FValues[i] - middle) < hysteresis) {
+                continue;
+            }
+            if (edge > dimension - 7) {
+                return std::nullopt; // more edges than the pattern has
+            }
+            // The crossing between the last sample on the old side and the next one.
+            const float a = FValues[lastBefore] - middle;
+            const float b = FValues[lastBefore + 1] - middle;
+            const float within = a == b ? 0.5f : a / (a - b);
+            const float share = (static_cast<float>(lastBefore) + within) / static_cast<float>(samples - 1);
+            const double x = startX + share * (endX - startX);
+            const double y = startY + share * (endY - startY);
+            const double gridAlong = edge;
+            pairs.push_back(row ? std::array<double, 4>{gridAlong, 6.5, x, y}
+                                : std::array<double, 4>{6.5, gridAlong, x, y});
+            ++edge;
+            dark = !dark;
+            lastBefore = i;
+        }
+        if (edge != dimension - 6) {
+            return std::nullopt;
+        }
+    }
+    const auto far = static_cast<double>(dimension) - 3.5;
+    for (const auto& [gridX, gridY, finder] :
+         {std::tuple{3.5, 3.5, &finders.topLeft()}, std::tuple{far, 3.5, &finders.topRight()},
+          std::tuple{3.5, far, &finders.bottomLeft()}}) {
+        pairs.push_back({gridX, gridY, finder->x(), finder->y()});
+    }
+    return fitHomography(pairs, dimension);
 }
 
 std::unique_ptr<TReadResult> TFinderTripleReader::readAtLocalMean(const TGreyView& grey, const TQRDecoder& decoder) {
@@ -281,24 +454,44 @@ std::unique_ptr<TReadResult> TFinderTripleReader::read(const TBitMatrix& image, 
             const std::optional<TAlignmentPattern> alignment = detector.findAlignment(triple, dimension, moduleSize);
             const TPerspectiveTransform transform = TDetector::gridTransform(
                 topLeft, topRight, bottomLeft, alignment ? &alignment->point() : nullptr, dimension);
-            for (const bool fromGrey : {true, false}) {
-                std::optional<TBitMatrix> bits =
-                    fromGrey ? sampleGrey(grey, dimension, transform)
-                             : DefaultGridSampler::sampleModuleGrid(image, dimension, dimension, transform);
-                if (!bits) {
-                    continue;
+            if (auto result = readGrid(image, grey, decoder, dimension, transform, triple,
+                                       alignment ? &alignment->point() : nullptr)) {
+                return result;
+            }
+            // The parallelogram corner misses a symbol seen at a slant, and
+            // a pattern found near where the alignment pattern belongs may
+            // be another one: refit the grid to its timing patterns.
+            if (const auto fitted = fitTimingPatterns(grey, dimension, triple)) {
+                if (auto result = readGrid(image, grey, decoder, dimension, *fitted, triple, nullptr)) {
+                    return result;
                 }
-                std::unique_ptr<TDecoderResult> decoded = decoder.decode(*bits, nullptr);
-                if (!decoded || !decoded->withinCorrectionMargin()) {
-                    continue;
-                }
-                TResultPoints points{bottomLeft, topLeft, topRight};
-                if (alignment) {
-                    points.push_back(alignment->point());
-                }
-                return resultOf(*decoded, std::move(points));
             }
         }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TReadResult> TFinderTripleReader::readGrid(const TBitMatrix& image, const TGreyView& grey,
+                                                           const TQRDecoder& decoder, int32_t dimension,
+                                                           const TPerspectiveTransform& transform,
+                                                           const TFinderPatternInfo& triple,
+                                                           const TResultPoint* alignment) {
+    for (const bool fromGrey : {true, false}) {
+        std::optional<TBitMatrix> bits = fromGrey
+                                             ? sampleGrey(grey, dimension, transform)
+                                             : DefaultGridSampler::sampleModuleGrid(image, dimension, dimension, transform);
+        if (!bits) {
+            continue;
+        }
+        std::unique_ptr<TDecoderResult> decoded = decoder.decode(*bits, nullptr);
+        if (!decoded || !decoded->withinCorrectionMargin()) {
+            continue;
+        }
+        TResultPoints points{triple.bottomLeft().point(), triple.topLeft().point(), triple.topRight().point()};
+        if (alignment != nullptr) {
+            points.push_back(*alignment);
+        }
+        return resultOf(*decoded, std::move(points));
     }
     return nullptr;
 }

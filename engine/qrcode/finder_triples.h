@@ -6,14 +6,19 @@
 // - centres come from TEdgeFinderSearch, which accepts finder patterns with a
 //   one-pixel light ring and blurred two-pixel modules;
 // - every triple of centres each seen on two rows or more, whose module
-//   sizes agree and which forms a right
-//   angle with two sides of about equal length is ranked (the squarest
-//   first), and up to MAX_TRIPLES are tried, so that a finder-like square
-//   beside the symbol does not hide it;
+//   sizes agree and which forms a right angle with two sides of about equal
+//   length is ranked (the squarest first), and up to MAX_TRIPLES are tried,
+//   so that a finder-like square beside the symbol does not hide it;
 // - the module size comes from the edge measurement (free of ink spread); as
 //   a size error of a few percent moves the dimension of a large symbol
 //   (version 7 and up) by a version, the dimensions one version either side
 //   are tried too;
+// - the grid runs through the three centres and the bottom-right alignment
+//   pattern when the detector's search finds one, else through the
+//   parallelogram's fourth corner; when that does not decode, through a
+//   projective fit of the module edges along both timing patterns (which
+//   follows a slant the parallelogram cannot, and does without an alignment
+//   pattern that is damaged or was mistaken);
 // - each grid is sampled from the grey image at each module centre
 //   (bilinear), each module compared with the mean of the modules around it,
 //   which reads a low-contrast, noisy or unevenly lit symbol with fewer
@@ -72,7 +77,18 @@ public:
     std::optional<TBitMatrix> sampleGrey(const TGreyView& grey, int32_t dimension,
                                          const TPerspectiveTransform& transform);
 
+    // The transform from grid to image fitted (least squares) to the three
+    // finder centres and the module edges found on the grey profile along
+    // both timing patterns, each counted from its finder; nothing unless each
+    // line shows exactly the dimension - 13 edges it has.
+    std::optional<TPerspectiveTransform> fitTimingPatterns(const TGreyView& grey, int32_t dimension,
+                                                           const TFinderPatternInfo& finders);
+
 private:
+    std::unique_ptr<TReadResult> readGrid(const TBitMatrix& image, const TGreyView& grey, const TQRDecoder& decoder,
+                                          int32_t dimension, const TPerspectiveTransform& transform,
+                                          const TFinderPatternInfo& triple, const TResultPoint* alignment);
+
     TEdgeFinderSearch FSearch;
     std::vector<float> FPoints;
     std::vector<float> FValues;

@@ -1,7 +1,8 @@
 // The finder-triple attempt behind TScanManager: QR Codes whose finder
 // patterns the first detection rejects or mistakes: two-pixel modules of a
 // dim symbol, light rings thinned to one pixel by ink spread, finder-like
-// squares beside the symbol.
+// squares beside the symbol, a large symbol at a slant whose alignment pattern
+// is lost.
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/common/rgb_luminance_source.h"
@@ -33,6 +34,8 @@ struct TFrameCase {
     bool decoys;        // finder-like squares left of the symbol
     int32_t dark = 40;  // grey levels of the symbol
     int32_t light = 215;
+    float tilt = 0;     // the right side this share longer than the left (a turn about the vertical axis)
+    bool withoutAlignment = false; // the bottom-right alignment pattern left light
 };
 
 constexpr int32_t FRAME_WIDTH = 640;
@@ -43,10 +46,23 @@ TBitMatrix drawSymbol(const TFrameCase& c, std::array<float, 8>& corners) {
     test::TSymbolOptions options;
     options.option1 = 2;
     options.option2 = c.version;
-    const test::TModuleGrid grid = test::encodeMatrixSymbol(BARCODE_QRCODE, c.text, options);
+    test::TModuleGrid grid = test::encodeMatrixSymbol(BARCODE_QRCODE, c.text, options);
+    if (c.withoutAlignment) {
+        // Its centre lies 7 modules in from the bottom-right corner; it
+        // carries no data.
+        const int32_t centre = grid.width - 7;
+        for (int32_t y = centre - 2; y <= centre + 2; ++y) {
+            for (int32_t x = centre - 2; x <= centre + 2; ++x) {
+                grid.set(x, y, false);
+            }
+        }
+    }
     const float half = static_cast<float>(grid.width) * c.moduleSize / 2;
     const float angle = c.angleDegrees * 3.14159265f / 180.0f;
-    const std::array<std::array<float, 2>, 4> local{{{-half, -half}, {half, -half}, {half, half}, {-half, half}}};
+    const std::array<std::array<float, 2>, 4> local{{{-half, -half * (1 - c.tilt)},
+                                                     {half, -half * (1 + c.tilt)},
+                                                     {half, half * (1 + c.tilt)},
+                                                     {-half, half * (1 - c.tilt)}}};
     for (size_t i = 0; i < 4; ++i) {
         corners[2 * i] = FRAME_WIDTH / 2.0f + std::cos(angle) * local[i][0] - std::sin(angle) * local[i][1];
         corners[2 * i + 1] = FRAME_HEIGHT / 2.0f + std::sin(angle) * local[i][0] + std::cos(angle) * local[i][1];
@@ -110,6 +126,8 @@ TEST(FinderTriplesAttempt, ReadsWhatTheOtherAttemptsMiss) {
         {"two-pixel modules, 30 grey levels", "TWO PIXEL MODULES, DIM", 5, 2.0f, 2.0f, 0, false, 110, 140},
         {"light rings one pixel thin (ink spread)", "INK SPREAD 1PX", 3, 3.0f, 0.0f, 1, false},
         {"finder-like squares beside the symbol", "DECOY SQUARES", 2, 4.0f, 0.0f, 0, true},
+        {"version 7 at a slant, its alignment pattern lost", "SLANTED VERSION 7 WITHOUT ITS ALIGNMENT PATTERN", 7,
+         4.0f, 3.0f, 0, false, 40, 215, 0.12f, true},
     };
     for (const TFrameCase& c : cases) {
         SCOPED_TRACE(c.name);
