@@ -7,6 +7,7 @@
 #include "engine/qrcode/version.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <tuple>
@@ -26,10 +27,11 @@ constexpr int32_t MODULE_MEAN_RADIUS = 5;
 // ground (a quiet zone) with JPEG or sensor noise of a level or two stays
 // light.
 constexpr int32_t LOCAL_MEAN_BLOCK = 4;
-// The dimension of version 7, the first to carry its version in the grid.
-constexpr int32_t SELF_DESCRIBING_DIMENSION = 45;
 constexpr int32_t LOCAL_MEAN_REACH = 2;
 constexpr int32_t LOCAL_MEAN_MARGIN = 3;
+
+// The dimension of version 7, the first to carry its version in the grid.
+constexpr int32_t SELF_DESCRIBING_DIMENSION = 45;
 
 struct TRanked {
     float score;
