@@ -160,7 +160,7 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
     static const std::vector<std::string> names{"2d-locate",   "2d-inverted",        "2d-halved", "2d-stretched",
                                                 "2d-smoothed", "2d-doubled-regions", "2d-doubled",
-                                                "2d-dots"};
+                                                "2d-finder-triples", "2d-dots"};
     return names;
 }
 
@@ -359,11 +359,39 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
              twice(grey, width, height, FWork);
              return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
          }},
+        // QR Codes whose finder rings the binarizer thinned to a pixel, or
+        // whose first three finder centres were not the symbol's: every
+        // plausible triple of centres on the first pass's matrix and on the
+        // grey frame thresholded at its local mean (which keeps the rings of
+        // a dim symbol), each grid sampled from the grey frame and from that
+        // image (qrcode/finder_triples.h).
+        {"2d-finder-triples",
+         [&] {
+             if (!FReadQRCode) {
+                 return false;
+             }
+             const TGreyView view{grey.data(), width, height, width};
+             if (auto result = FTripleReader.read(*matrix, view, FQRDecoder)) {
+                 if (give(std::move(result), "2d-finder-triples", 1.0f)) {
+                     return true;
+                 }
+             }
+             // The local-mean image costs a pass over every pixel: frames up
+             // to 1280 x 720 only, so that a 1920 x 1080 frame busy
+             // everywhere stays within its time budget.
+             if (pixels > MAX_LOCAL_MEAN_PIXELS) {
+                 return false;
+             }
+             if (auto result = FTripleReader.readAtLocalMean(view, FQRDecoder)) {
+                 return give(std::move(result), "2d-finder-triples", 1.0f);
+             }
+             return false;
+         }},
         // A Data Matrix printed as separate dots, dark or light: crops around
         // groups of like dots of the first pass's matrix and of its inverse,
         // the dots joined into modules for the locator, the grid sampled on
-        // the joined crop and, failing that, on the crop as it was (where
-        // each module centre falls on its dot).
+        // the joined crop and, failing that, on the crop thresholded but not
+        // joined (where each module centre falls on its dot).
         {"2d-dots",
          [&] {
              if (!FReadDataMatrix) {
