@@ -2,12 +2,13 @@
 // fallback attempts: a scan manager for Data Matrix alone, for QR Code and
 // Data Matrix, and for the application's default set. Frames: the corpus's
 // symbol-free 1280 x 720 frames (PAVONIS_CORPUS moves the corpus) and one
-// synthetic cluttered frame that needs no corpus.
+// synthetic cluttered frame and one of dot fields that need no corpus.
 #include "engine/scan/scan_manager.h"
 #include "tests/corpus/corpus_manifest.h"
 #include "tools/scan/image_loader.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +51,49 @@ TBitmap clutterFrame() {
             for (int32_t x = left; x < left + w; ++x) {
                 uint8_t* pixel = frame.ScanLine(y) + 3 * x;
                 pixel[0] = pixel[1] = pixel[2] = grey;
+            }
+        }
+    }
+    return frame;
+}
+
+// Fields of round dots that are no symbol (lattices at several pitches and
+// angles, dark on light and light on dark): the worst case of the dot-printed
+// Data Matrix attempt, which examines every group of like dots up to its
+// limits.
+TBitmap dotFieldFrame() {
+    const int32_t width = 1280;
+    const int32_t height = 720;
+    TBitmap frame(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* line = frame.ScanLine(y);
+        for (int32_t i = 0; i < frame.Stride(); ++i) {
+            line[i] = 200;
+        }
+    }
+    struct TField {
+        int32_t left, top, side;
+        float pitch, angle, diameter;
+        bool light;
+    };
+    const TField fields[] = {{20, 20, 300, 10, 0, 7, false},     {350, 20, 300, 12, 0.4f, 8, false},
+                             {680, 20, 300, 8, -0.3f, 5, false}, {1000, 20, 260, 14, 0.7f, 10, true},
+                             {20, 380, 320, 9, 0.2f, 6, true},   {400, 380, 320, 11, -0.6f, 8, false}};
+    for (const TField& field : fields) {
+        for (int32_t y = field.top; y < field.top + field.side; ++y) {
+            uint8_t* line = frame.ScanLine(y);
+            for (int32_t x = field.left; x < field.left + field.side; ++x) {
+                const float u = (std::cos(field.angle) * static_cast<float>(x) +
+                                 std::sin(field.angle) * static_cast<float>(y)) /
+                                field.pitch;
+                const float v = (-std::sin(field.angle) * static_cast<float>(x) +
+                                 std::cos(field.angle) * static_cast<float>(y)) /
+                                field.pitch;
+                const float du = (u - std::round(u)) * field.pitch;
+                const float dv = (v - std::round(v)) * field.pitch;
+                const bool dot = 4 * (du * du + dv * dv) < field.diameter * field.diameter;
+                const uint8_t grey = field.light ? (dot ? 220 : 40) : (dot ? 40 : 200);
+                line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = grey;
             }
         }
     }
@@ -107,6 +151,14 @@ const std::vector<TBitmap>& clutterFrames() {
     return frames;
 }
 
+const std::vector<TBitmap>& dotFieldFrames() {
+    static const std::vector<TBitmap> frames{dotFieldFrame()};
+    return frames;
+}
+
+void BM_DataMatrixNoSymbolDotFields(benchmark::State& state) {
+    scanFrames(state, dotFieldFrames(), {TBarcodeFormat::DATA_MATRIX});
+}
 void BM_DataMatrixNoSymbolCorpus(benchmark::State& state) {
     scanFrames(state, corpusFrames(), {TBarcodeFormat::DATA_MATRIX});
 }
@@ -125,6 +177,7 @@ void BM_DefaultSetNoSymbolClutter(benchmark::State& state) {
 
 BENCHMARK(BM_DataMatrixNoSymbolCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataMatrixNoSymbolClutter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataMatrixNoSymbolDotFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoDimensionalNoSymbolCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultSetNoSymbolCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultSetNoSymbolClutter)->Unit(benchmark::kMillisecond);

@@ -367,6 +367,27 @@ void TFrameLocator::collectRegions(int32_t imageWidth, int32_t imageHeight) {
         ++region.RunCount;
     }
 
+    // Dots: about as wide as tall and filled like a disk (a pixel square at
+    // the smallest sizes).
+    FDots.clear();
+    for (const TRegion& r : FRegions) {
+        const int32_t w = r.Right - r.Left + 1;
+        const int32_t h = r.Bottom - r.Top + 1;
+        const int32_t small = std::min(w, h);
+        const int32_t large = std::max(w, h);
+        if (small < MIN_DOT_SIDE || large > MAX_DOT_SIDE || 3 * large > 4 * small + 3) {
+            continue;
+        }
+        const int32_t box = w * h;
+        if (2 * r.Pixels < box || (large > 4 && 20 * r.Pixels > 19 * box)) {
+            continue;
+        }
+        FDots.push_back({r.Left, r.Top, r.Right, r.Bottom, r.Pixels});
+        if (static_cast<int32_t>(FDots.size()) == MAX_DOTS) {
+            break;
+        }
+    }
+
     // Plausible regions: wide and tall enough, not the whole image, neither
     // sparse nor solid.
     const auto plausible = [&](const TRegion& r) {
@@ -420,6 +441,12 @@ bool TFrameLocator::locate(const TBitMatrix& image, const std::function<bool(con
         }
     }
     return false;
+}
+
+void TFrameLocator::findDots(const TBitMatrix& image) {
+    FBoxes.clear();
+    collectRuns(image);
+    collectRegions(image.Width(), image.Height());
 }
 
 bool TFrameLocator::examineRegion(const TBitMatrix& image, const TRegion& region,

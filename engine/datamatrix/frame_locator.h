@@ -65,6 +65,10 @@ public:
     static constexpr float MIN_BORDER_SCORE = 0.8f;       // share of border modules that must match
     static constexpr float MIN_EDGE_COVERAGE = 0.75f;     // share of an L side that must be straight and dark
     static constexpr float SOLID_EDGE_COVERAGE = 0.9f;    // a side this straight and dark is no timing side
+    // Small round regions kept as dots (dotRegions): sides in pixels, count per image.
+    static constexpr int32_t MIN_DOT_SIDE = 3;
+    static constexpr int32_t MAX_DOT_SIDE = 40;
+    static constexpr int32_t MAX_DOTS = 8192;
 
     // Calls `visit` with each candidate, most promising first within a
     // region, until `visit` answers true; answers whether it did.
@@ -73,6 +77,14 @@ public:
     // The regions of the last locate() whose outline was a quadrilateral,
     // largest first: where a symbol too fine for this image may sit.
     const std::vector<TFrameBox>& quadrilateralRegions() const { return FBoxes; }
+
+    // The small, round, separate regions of the last locate() or findDots()
+    // (about as wide as tall, filled like a disk), in row order, at most
+    // MAX_DOTS: the modules of a symbol printed as dots (dot_joiner.h).
+    const std::vector<TFrameBox>& dotRegions() const { return FDots; }
+
+    // Only finds the dots of `image` (dotRegions()), locating nothing.
+    void findDots(const TBitMatrix& image);
 
     // Writes the inverse of `image` into `inverted` (resized when needed).
     static void invertInto(const TBitMatrix& image, TBitMatrix& inverted);
@@ -112,6 +124,7 @@ private:
     // for their storage (each candidate is sampled afresh).
     TFrameCandidate FCandidate{TBitMatrix(1), {}};
     std::vector<float> FSamplePoints;
+    std::vector<TFrameBox> FDots;
 };
 
 } // namespace pavonis::datamatrix

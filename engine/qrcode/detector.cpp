@@ -82,31 +82,11 @@ bool TDetector::detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuff
         return false;
     }
     const int32_t dimension = dimensionFromPatterns(topLeft, topRight, bottomLeft, moduleSize);
-    const TVersion* provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
-    if (provisionalVersion == nullptr) {
+    if (TVersion::getProvisionalVersionForDimension(dimension) == nullptr) {
         return false;
     }
-    const int32_t modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
-
-    std::optional<TAlignmentPattern> alignmentPattern;
-    if (!provisionalVersion->alignmentPatternCenters().empty()) {
-        // The bottom-right alignment centre lies 3 modules in from the
-        // parallelogram's fourth corner, along the diagonal from the top-left.
-        const float bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
-        const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
-        const float correctionToTopLeft = 1.0f - 3.0f / static_cast<float>(modulesBetweenFPCenters);
-        const int32_t estAlignmentX =
-            floorToInt(topLeft.x() + correctionToTopLeft * (bottomRightX - topLeft.x()));
-        const int32_t estAlignmentY =
-            floorToInt(topLeft.y() + correctionToTopLeft * (bottomRightY - topLeft.y()));
-        for (const float reach : {4.0f, 8.0f, 16.0f}) {
-            alignmentPattern =
-                findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach, buffers.alignmentCenters);
-            if (alignmentPattern) {
-                break;
-            }
-        }
-    }
+    const std::optional<TAlignmentPattern> alignmentPattern =
+        findAlignment(info, dimension, moduleSize, buffers.alignmentCenters);
 
     const TPerspectiveTransform transform = gridTransform(
         topLeft, topRight, bottomLeft, alignmentPattern ? &alignmentPattern->point() : nullptr, dimension);
@@ -119,6 +99,38 @@ bool TDetector::detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuff
         buffers.points.push_back(alignmentPattern->point());
     }
     return true;
+}
+
+std::optional<TAlignmentPattern> TDetector::findAlignment(const TFinderPatternInfo& info, int32_t dimension,
+                                                         float moduleSize) const {
+    std::vector<TAlignmentPattern> centerStorage;
+    return findAlignment(info, dimension, moduleSize, centerStorage);
+}
+
+std::optional<TAlignmentPattern> TDetector::findAlignment(const TFinderPatternInfo& info, int32_t dimension,
+                                                         float moduleSize,
+                                                         std::vector<TAlignmentPattern>& centerStorage) const {
+    const TVersion* provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
+    if (provisionalVersion == nullptr || provisionalVersion->alignmentPatternCenters().empty()) {
+        return std::nullopt;
+    }
+    const TResultPoint& topLeft = info.topLeft().point();
+    const TResultPoint& topRight = info.topRight().point();
+    const TResultPoint& bottomLeft = info.bottomLeft().point();
+    const int32_t modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
+    // The bottom-right alignment centre lies 3 modules in from the
+    // parallelogram's fourth corner, along the diagonal from the top-left.
+    const float bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
+    const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
+    const float correctionToTopLeft = 1.0f - 3.0f / static_cast<float>(modulesBetweenFPCenters);
+    const int32_t estAlignmentX = floorToInt(topLeft.x() + correctionToTopLeft * (bottomRightX - topLeft.x()));
+    const int32_t estAlignmentY = floorToInt(topLeft.y() + correctionToTopLeft * (bottomRightY - topLeft.y()));
+    for (const float reach : {4.0f, 8.0f, 16.0f}) {
+        if (std::optional<TAlignmentPattern> found = findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach, centerStorage)) {
+            return found;
+        }
+    }
+    return std::nullopt;
 }
 
 TPerspectiveTransform TDetector::gridTransform(const TResultPoint& topLeft, const TResultPoint& topRight,

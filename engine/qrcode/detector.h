@@ -65,6 +65,15 @@ public:
                              const TResultPoint& bottomLeft) const;
     std::unique_ptr<TDetectorResult> detectFromPatterns(const TFinderPatternInfo& info) const;
     bool detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuffers& buffers) const;
+    // The bottom-right alignment pattern of a symbol of `dimension` modules,
+    // searched where the finder centres put it (within 4, 8, then 16 module
+    // sizes); nothing for version 1 or when none is found.
+    std::optional<TAlignmentPattern> findAlignment(const TFinderPatternInfo& info, int32_t dimension,
+                                                   float moduleSize) const;
+    // The same with the caller's candidate list (kept for its storage).
+    std::optional<TAlignmentPattern> findAlignment(const TFinderPatternInfo& info, int32_t dimension,
+                                                   float moduleSize,
+                                                   std::vector<TAlignmentPattern>& centerStorage) const;
 
     // Modules across the symbol from the finder centre distances, adjusted to
     // the nearest 4n + 1 (a result of 4n + 3 is left as it is and matches no version).

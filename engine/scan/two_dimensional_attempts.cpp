@@ -3,6 +3,8 @@
 #include "engine/scan/two_dimensional_attempts.h"
 
 #include "engine/common/barcode_format.h"
+#include "engine/common/grid_sampler.h"
+#include "engine/common/perspective_transform.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/qrcode/corner_search.h"
 #include "engine/scan/level_range.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace pavonis {
@@ -159,12 +162,15 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
 
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
     static const std::vector<std::string> names{"2d-locate",   "2d-inverted",        "2d-halved", "2d-stretched",
-                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled"};
+                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled",
+                                                "2d-finder-triples", "2d-dots"};
     return names;
 }
 
 void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& firstPass, const TSink& sink) {
     bool stop = false;
+    FFirstDots.clear();
+    FInvertedDots.clear();
     // Attempt names are literals: a std::string parameter would copy the
     // longer ones to the heap on every call.
     const auto give = [&](std::unique_ptr<TReadResult> result, const char* attempt, float scale) {
@@ -172,6 +178,23 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         FLastAttempt = attempt;
         stop = sink(std::move(result));
         return stop;
+    };
+    // Decodes a grid sampled for a located candidate; a result only within
+    // the correction margin.
+    const auto giveDataMatrix = [&](const TBitMatrix& bits, const datamatrix::TFrameCandidate& candidate,
+                                    const char* attempt, float scale) {
+        std::unique_ptr<TDecoderResult> decoded = FDataMatrixDecoder.decode(bits);
+        if (!decoded || !decoded->withinCorrectionMargin()) {
+            return false;
+        }
+        TResultPoints points;
+        for (const datamatrix::TFramePoint& corner : candidate.Corners) {
+            points.push_back(TResultPoint(corner.X, corner.Y));
+        }
+        auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
+                                                    TBarcodeFormat::DATA_MATRIX);
+        result->putDecoderMetadata(*decoded);
+        return give(std::move(result), attempt, scale);
     };
     // Reads one binary image with every 2-D reader; `readers` false skips the
     // QR Code and centre-out readers (the first pass ran them on this image).
@@ -205,18 +228,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
             // Handed over by reference: a std::function would copy a lambda
             // of this many captures to the heap.
             const auto visit = [&](const datamatrix::TFrameCandidate& candidate) {
-                std::unique_ptr<TDecoderResult> decoded = FDataMatrixDecoder.decode(candidate.Bits);
-                if (!decoded || !decoded->withinCorrectionMargin()) {
-                    return false;
-                }
-                TResultPoints points;
-                for (const datamatrix::TFramePoint& corner : candidate.Corners) {
-                    points.push_back(TResultPoint(corner.X, corner.Y));
-                }
-                auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
-                                                            TBarcodeFormat::DATA_MATRIX);
-                result->putDecoderMetadata(*decoded);
-                return give(std::move(result), attempt, scale);
+                return giveDataMatrix(candidate.Bits, candidate, attempt, scale);
             };
             FLocator.locate(*matrix, std::cref(visit));
         }
@@ -257,6 +269,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     const auto locate = [&] {
         const bool done = readImage(firstPass, false, "2d-locate", 1.0f);
         FFirstBoxes = FLocator.quadrilateralRegions();
+        FFirstDots = FLocator.dotRegions();
         return done;
     };
     // Light modules on a dark ground: the first pass's matrix inverted.
@@ -264,7 +277,9 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         datamatrix::TFrameLocator::invertInto(*matrix, FInverted);
         TFixedMatrixBinarizer binarizer(&source, FInverted);
         TBinaryBitmap image(&binarizer);
-        return readImage(image, true, "2d-inverted", 1.0f);
+        const bool done = readImage(image, true, "2d-inverted", 1.0f);
+        FInvertedDots = FLocator.dotRegions();
+        return done;
     };
     // Half the size: large modules, noise and grain average out.
     const auto halved = [&] {
@@ -351,8 +366,74 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         twice(grey, width, height, FWork);
         return readGreyImage(FWork, 2 * width, 2 * height, "2d-doubled", 0.5f);
     };
+    // QR Codes whose finder rings the binarizer thinned to a pixel, or
+    // whose first three finder centres were not the symbol's: every
+    // plausible triple of centres on the first pass's matrix and on the
+    // grey frame thresholded at its local mean (which keeps the rings of
+    // a dim symbol), each grid sampled from the grey frame and from that
+    // image (qrcode/finder_triples.h).
+    const auto finderTriples = [&] {
+        if (!FReadQRCode) {
+            return false;
+        }
+        const TGreyView view{grey.data(), width, height, width};
+        if (auto result = FTripleReader.read(*matrix, view, FQRDecoder)) {
+            if (give(std::move(result), "2d-finder-triples", 1.0f)) {
+                return true;
+            }
+        }
+        // The local-mean image costs a pass over every pixel: frames up
+        // to 1280 x 720 only, so that a 1920 x 1080 frame busy
+        // everywhere stays within its time budget.
+        if (pixels > MAX_LOCAL_MEAN_PIXELS) {
+            return false;
+        }
+        if (auto result = FTripleReader.readAtLocalMean(view, FQRDecoder)) {
+            return give(std::move(result), "2d-finder-triples", 1.0f);
+        }
+        return false;
+    };
+    // A Data Matrix printed as separate dots, dark or light: crops around
+    // groups of like dots of the first pass's matrix and of its inverse,
+    // the dots joined into modules for the locator, the grid sampled on
+    // the joined crop and, failing that, on the crop thresholded but not
+    // joined (where each module centre falls on its dot).
+    const auto dots = [&] {
+        if (!FReadDataMatrix) {
+            return false;
+        }
+        const auto readPatch = [&](const datamatrix::TDotPatch& patch) {
+            FOffsetX = static_cast<float>(patch.Left);
+            FOffsetY = static_cast<float>(patch.Top);
+            const auto visit = [&](const datamatrix::TFrameCandidate& candidate) {
+                if (giveDataMatrix(candidate.Bits, candidate, "2d-dots", 1.0f)) {
+                    return true;
+                }
+                const datamatrix::TFramePoint& topLeft = candidate.Corners[0];
+                const datamatrix::TFramePoint& bottomLeft = candidate.Corners[1];
+                const datamatrix::TFramePoint& bottomRight = candidate.Corners[2];
+                const datamatrix::TFramePoint& topRight = candidate.Corners[3];
+                const auto columns = static_cast<float>(candidate.Bits.Width());
+                const auto rows = static_cast<float>(candidate.Bits.Height());
+                const TPerspectiveTransform transform = TPerspectiveTransform::quadrilateralToQuadrilateral(
+                    0, 0, columns, 0, columns, rows, 0, rows, topLeft.X, topLeft.Y, topRight.X, topRight.Y,
+                    bottomRight.X, bottomRight.Y, bottomLeft.X, bottomLeft.Y);
+                const std::optional<TBitMatrix> bits = DefaultGridSampler::sampleModuleGrid(
+                    patch.Original, candidate.Bits.Width(), candidate.Bits.Height(), transform);
+                return bits && giveDataMatrix(*bits, candidate, "2d-dots", 1.0f);
+            };
+            const bool done = FLocator.locate(patch.Joined, std::cref(visit));
+            FOffsetX = 0;
+            FOffsetY = 0;
+            return done;
+        };
+        if (FDotJoiner.join(*matrix, grey, false, FFirstDots, std::cref(readPatch))) {
+            return true;
+        }
+        return FDotJoiner.join(FInverted, grey, true, FInvertedDots, std::cref(readPatch));
+    };
     static_cast<void>(locate() || inverted() || halved() || stretched() || smoothed() || doubledRegions() ||
-                      doubled());
+                      doubled() || finderTriples() || dots());
 }
 
 std::unique_ptr<TReadResult> TTwoDimensionalAttempts::tryTwoDimensionalAttempts(TLuminanceSource& source,

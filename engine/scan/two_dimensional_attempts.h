@@ -5,8 +5,11 @@
 // frame (the first pass's own matrix, its inverse, a smoothed, a
 // contrast-stretched, a halved or a doubled grey image) and runs the 2-D
 // readers on it: the QR Code reader, the centre-out Data Matrix reader and the
-// whole-frame Data Matrix locator (frame_locator.h). The list is in
-// attemptNames(); the first read ends the search.
+// whole-frame Data Matrix locator (frame_locator.h); then come further
+// triples of QR finder centres (finder_triples.h) and, last, Data Matrix
+// symbols printed as separate dots, in crops where the dots are joined into
+// modules (dot_joiner.h). The list is in attemptNames(); the first read ends
+// the search.
 //
 // A result of these attempts counts only when its Reed-Solomon correction left
 // a margin (TDecoderResult::withinCorrectionMargin) and the bit stream parsed completely, so
@@ -27,8 +30,10 @@
 #include "engine/common/read_result.h"
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/datamatrix/decoder.h"
+#include "engine/datamatrix/dot_joiner.h"
 #include "engine/datamatrix/frame_locator.h"
 #include "engine/qrcode/corner_search.h"
+#include "engine/qrcode/finder_triples.h"
 #include "engine/qrcode/qr_code_reader.h"
 
 #include <cstdint>
@@ -49,6 +54,9 @@ public:
     // doubled pixels per frame.
     static constexpr int32_t MAX_DOUBLED_SIDE = 400;
     static constexpr int64_t MAX_DOUBLED_PIXELS = 1000 * 1000;
+    // Frames up to this size also get the finder-triple search on the grey
+    // frame thresholded at its local mean.
+    static constexpr int64_t MAX_LOCAL_MEAN_PIXELS = 1280 * 720;
 
     // The first symbol any attempt reads, or nullptr. `firstPass` is the
     // first pass's binary image of `source` (its black matrix is reused).
@@ -75,9 +83,13 @@ private:
     TQRCodeReader FQRReader{true};
     TQRDecoder FQRDecoder;
     qrcode::TCornerSearchBuffers FCornerSearch;
+    qrcode::TFinderTripleReader FTripleReader;
     datamatrix::TDataMatrixReader FDataMatrixReader{true};
     datamatrix::TDataMatrixDecoder FDataMatrixDecoder;
     datamatrix::TFrameLocator FLocator;
+    datamatrix::TDotJoiner FDotJoiner;
+    std::vector<datamatrix::TFrameBox> FFirstDots;    // the dots of the first pass's matrix
+    std::vector<datamatrix::TFrameBox> FInvertedDots; // and of its inverse
     TBitMatrix FInverted{1, 1};
     std::unique_ptr<THybridBinarizer> FBinarizer; // of the derived grey images, made on first use
     std::vector<uint8_t> FWork;
