@@ -307,7 +307,7 @@ std::array<int32_t, 2> TDotJoiner::greyLevels(std::span<const uint8_t> grey, int
 void TDotJoiner::makePatch(const TBitMatrix& image, std::span<const uint8_t> grey, bool lightDots,
                            int32_t ink, int32_t ground, float level, int32_t left, int32_t top, int32_t width,
                            int32_t height) {
-    FOriginal = TBitMatrix(width, height);
+    FOriginal.reset(width, height); // clear, in the storage it has
     if ((lightDots ? ink - ground : ground - ink) < MIN_PATCH_CONTRAST) {
         // Too flat to threshold: the frame's binary image as it is.
         fillRows(FOriginal, [&](int32_t x, int32_t y) { return image.getBit(left + x, top + y); });
@@ -379,7 +379,7 @@ void TDotJoiner::joinPatch(float pitch, float angle) {
             }
         }
     }
-    FJoined = TBitMatrix(width, height);
+    FJoined.reset(width, height);
     fillRows(FJoined, [&](int32_t x, int32_t y) {
         return FWork[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
     });

@@ -342,7 +342,8 @@ std::optional<TPerspectiveTransform> TFinderTripleReader::fitTimingPatterns(cons
         const float length = TResultPointHelpers::distance(from.point(), to.point());
         return std::array<float, 2>{(to.x() - from.x()) / length, (to.y() - from.y()) / length};
     };
-    std::vector<std::array<double, 4>> pairs;
+    std::vector<std::array<double, 4>>& pairs = FPairs; // kept for its storage
+    pairs.clear();
     for (const bool row : {true, false}) {
         const TFinderPattern& far = row ? finders.topRight() : finders.bottomLeft();
         // Across the line: towards the other finder.

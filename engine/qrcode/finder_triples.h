@@ -43,6 +43,7 @@
 #include "engine/qrcode/edge_finder_search.h"
 #include "engine/qrcode/finder_pattern.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,6 +94,7 @@ private:
     std::vector<float> FPoints;
     std::vector<float> FValues;
     std::vector<double> FSums;
+    std::vector<std::array<double, 4>> FPairs; // grid and image positions of the timing-pattern fit
     std::vector<uint32_t> FBlockSums;
     std::vector<uint32_t> FRowSums;
     std::vector<uint8_t> FBlockThresholds;
