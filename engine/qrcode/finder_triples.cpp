@@ -33,11 +33,6 @@ constexpr int32_t LOCAL_MEAN_MARGIN = 3;
 // The dimension of version 7, the first to carry its version in the grid.
 constexpr int32_t SELF_DESCRIBING_DIMENSION = 45;
 
-struct TRanked {
-    float score;
-    TFinderPatternInfo info;
-};
-
 float distanceOf(const TFinderPattern& a, const TFinderPattern& b) {
     return TResultPointHelpers::distance(a.point(), b.point());
 }
@@ -155,7 +150,16 @@ std::optional<TPerspectiveTransform> fitHomography(const std::vector<std::array<
 } // namespace
 
 std::vector<TFinderPatternInfo> rankFinderTriples(const TFinderPatterns& centres, size_t count) {
-    std::vector<TRanked> ranked;
+    std::vector<TRankedTriple> ranked;
+    std::vector<TFinderPatternInfo> best;
+    rankFinderTriples(centres, count, ranked, best);
+    return best;
+}
+
+void rankFinderTriples(const TFinderPatterns& centres, size_t count, std::vector<TRankedTriple>& ranked,
+                       std::vector<TFinderPatternInfo>& best) {
+    ranked.clear();
+    best.clear();
     const size_t n = centres.size();
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
@@ -202,13 +206,11 @@ std::vector<TFinderPatternInfo> rankFinderTriples(const TFinderPatterns& centres
     }
     const size_t kept = std::min(count, ranked.size());
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end(),
-                      [](const TRanked& a, const TRanked& b) { return a.score < b.score; });
-    std::vector<TFinderPatternInfo> best;
+                      [](const TRankedTriple& a, const TRankedTriple& b) { return a.score < b.score; });
     best.reserve(kept);
     for (size_t i = 0; i < kept; ++i) {
         best.push_back(ranked[i].info);
     }
-    return best;
 }
 
 void TFinderTripleReader::thresholdAtLocalMean(const TGreyView& grey, TBitMatrix& out) {
@@ -437,7 +439,8 @@ std::unique_ptr<TReadResult> TFinderTripleReader::read(const TBitMatrix& image, 
         return nullptr;
     }
     const TDetector detector(image);
-    for (const TFinderPatternInfo& triple : rankFinderTriples(centres, MAX_TRIPLES)) {
+    rankFinderTriples(centres, MAX_TRIPLES, FRanked, FTriples);
+    for (const TFinderPatternInfo& triple : FTriples) {
         const TResultPoint& topLeft = triple.topLeft().point();
         const TResultPoint& topRight = triple.topRight().point();
         const TResultPoint& bottomLeft = triple.bottomLeft().point();

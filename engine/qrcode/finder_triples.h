@@ -55,6 +55,15 @@ namespace pavonis::qrcode {
 // Up to `count` triples of `centres` that could be one symbol's finder
 // patterns, the most square first.
 std::vector<TFinderPatternInfo> rankFinderTriples(const TFinderPatterns& centres, size_t count);
+// A candidate triple and its score (lower: more square).
+struct TRankedTriple {
+    float score;
+    TFinderPatternInfo info;
+};
+// The same into the caller's lists (emptied here, their storage kept): the
+// triples in `best`, `ranked` the working list.
+void rankFinderTriples(const TFinderPatterns& centres, size_t count, std::vector<TRankedTriple>& ranked,
+                       std::vector<TFinderPatternInfo>& best);
 
 class TFinderTripleReader {
 public:
@@ -95,6 +104,8 @@ private:
     std::vector<float> FValues;
     std::vector<double> FSums;
     std::vector<std::array<double, 4>> FPairs; // grid and image positions of the timing-pattern fit
+    std::vector<TRankedTriple> FRanked;          // rankFinderTriples' lists, kept for their storage
+    std::vector<TFinderPatternInfo> FTriples;
     std::vector<uint32_t> FBlockSums;
     std::vector<uint32_t> FRowSums;
     std::vector<uint8_t> FBlockThresholds;
