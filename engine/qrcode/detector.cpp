@@ -102,14 +102,14 @@ bool TDetector::detectFromPatterns(const TFinderPatternInfo& info, TDetectorBuff
 }
 
 std::optional<TAlignmentPattern> TDetector::findAlignment(const TFinderPatternInfo& info, int32_t dimension,
-                                                         float moduleSize) const {
+                                                          float moduleSize) const {
     std::vector<TAlignmentPattern> centerStorage;
     return findAlignment(info, dimension, moduleSize, centerStorage);
 }
 
-std::optional<TAlignmentPattern> TDetector::findAlignment(const TFinderPatternInfo& info, int32_t dimension,
-                                                         float moduleSize,
-                                                         std::vector<TAlignmentPattern>& centerStorage) const {
+std::optional<TAlignmentPattern>
+TDetector::findAlignment(const TFinderPatternInfo& info, int32_t dimension, float moduleSize,
+                         std::vector<TAlignmentPattern>& centerStorage) const {
     const TVersion* provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
     if (provisionalVersion == nullptr || provisionalVersion->alignmentPatternCenters().empty()) {
         return std::nullopt;
@@ -123,10 +123,13 @@ std::optional<TAlignmentPattern> TDetector::findAlignment(const TFinderPatternIn
     const float bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
     const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
     const float correctionToTopLeft = 1.0f - 3.0f / static_cast<float>(modulesBetweenFPCenters);
-    const int32_t estAlignmentX = floorToInt(topLeft.x() + correctionToTopLeft * (bottomRightX - topLeft.x()));
-    const int32_t estAlignmentY = floorToInt(topLeft.y() + correctionToTopLeft * (bottomRightY - topLeft.y()));
+    const int32_t estAlignmentX =
+        floorToInt(topLeft.x() + correctionToTopLeft * (bottomRightX - topLeft.x()));
+    const int32_t estAlignmentY =
+        floorToInt(topLeft.y() + correctionToTopLeft * (bottomRightY - topLeft.y()));
     for (const float reach : {4.0f, 8.0f, 16.0f}) {
-        if (std::optional<TAlignmentPattern> found = findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach, centerStorage)) {
+        if (std::optional<TAlignmentPattern> found =
+                findAlignmentNear(moduleSize, estAlignmentX, estAlignmentY, reach, centerStorage)) {
             return found;
         }
     }

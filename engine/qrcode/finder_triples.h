@@ -104,7 +104,7 @@ private:
     std::vector<float> FValues;
     std::vector<double> FSums;
     std::vector<std::array<double, 4>> FPairs; // grid and image positions of the timing-pattern fit
-    std::vector<TRankedTriple> FRanked;          // rankFinderTriples' lists, kept for their storage
+    std::vector<TRankedTriple> FRanked;        // rankFinderTriples' lists, kept for their storage
     std::vector<TFinderPatternInfo> FTriples;
     std::vector<uint32_t> FBlockSums;
     std::vector<uint32_t> FRowSums;
