@@ -197,7 +197,11 @@ std::string describe(const std::unique_ptr<TReadResult>& result) {
         line += std::to_string(static_cast<uint32_t>(c)) + ",";
     }
     for (const auto& point : result->resultPoints()) {
-        line += " (" + std::to_string(point.x()) + " " + std::to_string(point.y()) + ")";
+        line += " (";
+        line += std::to_string(point.x());
+        line += ' ';
+        line += std::to_string(point.y());
+        line += ')';
     }
     return line;
 }

@@ -131,10 +131,15 @@ TEST(FallbackCascade, AKeptScannerReadsEachFrameAsANewOne) {
         std::string line = scanner.lastAttempt();
         if (result) {
             for (const char16_t c : result->text()) {
-                line += " " + std::to_string(static_cast<uint32_t>(c));
+                line += ' ';
+                line += std::to_string(static_cast<uint32_t>(c));
             }
             for (const auto& point : result->resultPoints()) {
-                line += " (" + std::to_string(point.x()) + "," + std::to_string(point.y()) + ")";
+                line += " (";
+                line += std::to_string(point.x());
+                line += ',';
+                line += std::to_string(point.y());
+                line += ')';
             }
         }
         return line;
