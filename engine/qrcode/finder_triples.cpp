@@ -283,6 +283,15 @@ void TFinderTripleReader::thresholdAtLocalMean(const TGreyView& grey, TBitMatrix
 
 std::optional<TBitMatrix> TFinderTripleReader::sampleGrey(const TGreyView& grey, int32_t dimension,
                                                           const TPerspectiveTransform& transform) {
+    TBitMatrix bits(1, 1);
+    if (!sampleGrey(grey, dimension, transform, bits)) {
+        return std::nullopt;
+    }
+    return bits;
+}
+
+bool TFinderTripleReader::sampleGrey(const TGreyView& grey, int32_t dimension,
+                                     const TPerspectiveTransform& transform, TBitMatrix& bits) {
     const auto size = static_cast<size_t>(dimension);
     FPoints.resize(2 * size * size);
     for (int32_t y = 0; y < dimension; ++y) {
@@ -298,7 +307,7 @@ std::optional<TBitMatrix> TFinderTripleReader::sampleGrey(const TGreyView& grey,
     for (size_t m = 0; m < size * size; ++m) {
         FValues[m] = greyAt(grey, FPoints[2 * m], FPoints[2 * m + 1]);
         if (FValues[m] < 0) {
-            return std::nullopt;
+            return false;
         }
     }
     // Sums over the grid's rectangles: FSums[(y * (size + 1) + x)] holds the
@@ -312,7 +321,7 @@ std::optional<TBitMatrix> TFinderTripleReader::sampleGrey(const TGreyView& grey,
             FSums[(y + 1) * stride + x + 1] = FSums[y * stride + x + 1] + row;
         }
     }
-    TBitMatrix bits(dimension, dimension);
+    bits.reset(dimension, dimension);
     for (int32_t y = 0; y < dimension; ++y) {
         const auto top = static_cast<size_t>(std::max(0, y - MODULE_MEAN_RADIUS));
         const auto bottom = static_cast<size_t>(std::min(dimension, y + MODULE_MEAN_RADIUS + 1));
@@ -327,7 +336,7 @@ std::optional<TBitMatrix> TFinderTripleReader::sampleGrey(const TGreyView& grey,
             }
         }
     }
-    return bits;
+    return true;
 }
 
 std::optional<TPerspectiveTransform> TFinderTripleReader::fitTimingPatterns(const TGreyView& grey, int32_t dimension,
@@ -457,7 +466,7 @@ std::unique_ptr<TReadResult> TFinderTripleReader::read(const TBitMatrix& image, 
                 (dimension != estimate && estimate < SELF_DESCRIBING_DIMENSION)) {
                 continue;
             }
-            const std::optional<TAlignmentPattern> alignment = detector.findAlignment(triple, dimension, moduleSize);
+            const std::optional<TAlignmentPattern> alignment = detector.findAlignment(triple, dimension, moduleSize, FAlignmentCandidates);
             const TPerspectiveTransform transform = TDetector::gridTransform(
                 topLeft, topRight, bottomLeft, alignment ? &alignment->point() : nullptr, dimension);
             if (auto result = readGrid(image, grey, decoder, dimension, transform, triple,
@@ -483,13 +492,13 @@ std::unique_ptr<TReadResult> TFinderTripleReader::readGrid(const TBitMatrix& ima
                                                            const TFinderPatternInfo& triple,
                                                            const TResultPoint* alignment) {
     for (const bool fromGrey : {true, false}) {
-        std::optional<TBitMatrix> bits = fromGrey
-                                             ? sampleGrey(grey, dimension, transform)
-                                             : DefaultGridSampler::sampleModuleGrid(image, dimension, dimension, transform);
-        if (!bits) {
+        const bool sampled = fromGrey ? sampleGrey(grey, dimension, transform, FGrid)
+                                      : DefaultGridSampler::sampleModuleGrid(image, dimension, dimension,
+                                                                             transform, FGrid, FSamplerRow);
+        if (!sampled) {
             continue;
         }
-        std::unique_ptr<TDecoderResult> decoded = decoder.decode(*bits, nullptr);
+        std::unique_ptr<TDecoderResult> decoded = decoder.decode(FGrid, nullptr);
         if (!decoded || !decoded->withinCorrectionMargin()) {
             continue;
         }

@@ -39,6 +39,7 @@
 #include "engine/common/grey_view.h"
 #include "engine/common/perspective_transform.h"
 #include "engine/common/read_result.h"
+#include "engine/qrcode/alignment_pattern.h"
 #include "engine/qrcode/decoder.h"
 #include "engine/qrcode/edge_finder_search.h"
 #include "engine/qrcode/finder_pattern.h"
@@ -86,6 +87,10 @@ public:
     // around it; nothing when a module centre falls outside the image.
     std::optional<TBitMatrix> sampleGrey(const TGreyView& grey, int32_t dimension,
                                          const TPerspectiveTransform& transform);
+    // The same into the caller's matrix (reset to the grid's size, its storage
+    // kept); false when a module centre falls outside the image.
+    bool sampleGrey(const TGreyView& grey, int32_t dimension, const TPerspectiveTransform& transform,
+                    TBitMatrix& bits);
 
     // The transform from grid to image fitted (least squares) to the three
     // finder centres and the module edges found on the grey profile along
@@ -110,6 +115,9 @@ private:
     std::vector<uint32_t> FRowSums;
     std::vector<uint8_t> FBlockThresholds;
     TBitMatrix FLocalMean{1, 1};
+    TBitMatrix FGrid{1, 1};         // the sampled grid
+    std::vector<float> FSamplerRow; // the sampler's module centres of a row
+    std::vector<TAlignmentPattern> FAlignmentCandidates;
 };
 
 } // namespace pavonis::qrcode

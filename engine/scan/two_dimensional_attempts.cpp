@@ -418,9 +418,10 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
                 const TPerspectiveTransform transform = TPerspectiveTransform::quadrilateralToQuadrilateral(
                     0, 0, columns, 0, columns, rows, 0, rows, topLeft.X, topLeft.Y, topRight.X, topRight.Y,
                     bottomRight.X, bottomRight.Y, bottomLeft.X, bottomLeft.Y);
-                const std::optional<TBitMatrix> bits = DefaultGridSampler::sampleModuleGrid(
-                    patch.Original, candidate.Bits.Width(), candidate.Bits.Height(), transform);
-                return bits && giveDataMatrix(*bits, candidate, "2d-dots", 1.0f);
+                return DefaultGridSampler::sampleModuleGrid(patch.Original, candidate.Bits.Width(),
+                                                            candidate.Bits.Height(), transform, FDotGrid,
+                                                            FSamplerRow) &&
+                       giveDataMatrix(FDotGrid, candidate, "2d-dots", 1.0f);
             };
             const bool done = FLocator.locate(patch.Joined, std::cref(visit));
             FOffsetX = 0;

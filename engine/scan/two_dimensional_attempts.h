@@ -99,6 +99,9 @@ private:
     std::vector<uint8_t> FStretched;
     std::vector<datamatrix::TFrameBox> FFirstBoxes;
     std::vector<datamatrix::TFrameBox> FBoxes;
+    // A grid sampled on a dot crop, and the sampler's module centres of a row.
+    TBitMatrix FDotGrid{1, 1};
+    std::vector<float> FSamplerRow;
     float FOffsetX = 0; // where the image being read sits in the frame
     float FOffsetY = 0;
     std::string FLastAttempt;

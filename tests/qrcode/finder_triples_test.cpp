@@ -51,11 +51,18 @@ TEST(FinderTripleReader, SamplesADimNoisyUnevenlyLitSymbolModuleForModule) {
     }
     EXPECT_EQ(wrong, 0);
 
+    // Into a kept matrix, larger and fully set before: the same grid, of the grid's size.
+    TBitMatrix kept(grid.width + 8, grid.width + 8);
+    kept.setRegion(0, 0, grid.width + 8, grid.width + 8);
+    ASSERT_TRUE(reader.sampleGrey(view, grid.width, transform, kept));
+    EXPECT_EQ(kept, *bits);
+
     // A grid reaching past the image is refused.
     const TPerspectiveTransform shifted = TDetector::gridTransform(
         TResultPoint(topLeft.x() - 30, topLeft.y()), TResultPoint(topRight.x() - 30, topRight.y()),
         TResultPoint(bottomLeft.x() - 30, bottomLeft.y()), nullptr, grid.width);
     EXPECT_FALSE(reader.sampleGrey(view, grid.width, shifted).has_value());
+    EXPECT_FALSE(reader.sampleGrey(view, grid.width, shifted, kept));
 }
 
 } // namespace
