@@ -7,6 +7,7 @@
 #include "engine/common/rgb_luminance_source.h"
 #include "engine/datamatrix/data_matrix_reader.h"
 #include "engine/scan/scan_manager.h"
+#include "support/result_line.h"
 #include "zint_symbol_fixture.h"
 
 #include <cmath>
@@ -163,25 +164,6 @@ TEST(DataMatrixReader, ScanManagerReadsDataMatrixByDefault) {
     EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::DATA_MATRIX);
 }
 
-// Text and points of a result, as one comparable line.
-std::string describe(const std::unique_ptr<TReadResult>& result) {
-    if (!result) {
-        return "nothing";
-    }
-    std::string line;
-    for (const char16_t c : result->text()) {
-        line += std::to_string(static_cast<uint32_t>(c)) + ",";
-    }
-    for (const auto& point : result->resultPoints()) {
-        line += " (";
-        line += std::to_string(point.x());
-        line += ' ';
-        line += std::to_string(point.y());
-        line += ')';
-    }
-    return line;
-}
-
 TEST(DataMatrixReader, AKeptReaderReadsEachFrameAsANewOne) {
     // The reader and its decoder keep their grid, placement matrices and
     // block buffers from frame to frame: a symbol, a frame without one,
@@ -212,7 +194,8 @@ TEST(DataMatrixReader, AKeptReaderReadsEachFrameAsANewOne) {
                 ASSERT_NE(result, nullptr) << c.name << ", round " << round;
                 EXPECT_EQ(result->text(), latin1(c.data)) << c.name;
             }
-            EXPECT_EQ(describe(result), describe(readFrame(frame))) << c.name << ", round " << round;
+            EXPECT_EQ(test::resultLine(result), test::resultLine(readFrame(frame)))
+                << c.name << ", round " << round;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/qrcode/qr_code_reader.h"
 #include "engine/scan/multi_format_reader.h"
 #include "tests/support/matrix_symbol.h"
+#include "tests/support/result_line.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -187,25 +188,6 @@ TEST(QRCodeReader, NothingForImagesWithoutASymbol) {
     EXPECT_EQ(readImage(test::drawGrid(grid, 4, 4), nullptr), nullptr);
 }
 
-// Text and points of a result, as one comparable line.
-std::string describe(const std::unique_ptr<TReadResult>& result) {
-    if (!result) {
-        return "nothing";
-    }
-    std::string line;
-    for (const char16_t c : result->text()) {
-        line += std::to_string(static_cast<uint32_t>(c)) + ",";
-    }
-    for (const auto& point : result->resultPoints()) {
-        line += " (";
-        line += std::to_string(point.x());
-        line += ' ';
-        line += std::to_string(point.y());
-        line += ')';
-    }
-    return line;
-}
-
 TEST(QRCodeReader, AKeptReaderReadsEachImageAsANewOne) {
     // The reader keeps its grid and search buffers from image to image: a
     // symbol, an image without one, another symbol of the same size, a
@@ -240,7 +222,8 @@ TEST(QRCodeReader, AKeptReaderReadsEachImageAsANewOne) {
                 ASSERT_NE(result, nullptr) << name << ", round " << round;
                 EXPECT_EQ(result->text(), text) << name;
             }
-            EXPECT_EQ(describe(result), describe(readImage(image, nullptr))) << name << ", round " << round;
+            EXPECT_EQ(test::resultLine(result), test::resultLine(readImage(image, nullptr)))
+                << name << ", round " << round;
         }
     }
 }

@@ -3,6 +3,7 @@
 // blurred symbol of small modules), names the attempt that read, can be
 // switched off or narrowed, and records what it saw for a debug view.
 #include "engine/scan/scan_manager.h"
+#include "support/result_line.h"
 #include "support/row_fixture.h"
 
 #include <cmath>
@@ -129,19 +130,8 @@ TEST(FallbackCascade, AKeptScannerReadsEachFrameAsANewOne) {
     };
     const auto describe = [](const std::unique_ptr<TReadResult>& result, const TScanManager& scanner) {
         std::string line = scanner.lastAttempt();
-        if (result) {
-            for (const char16_t c : result->text()) {
-                line += ' ';
-                line += std::to_string(static_cast<uint32_t>(c));
-            }
-            for (const auto& point : result->resultPoints()) {
-                line += " (";
-                line += std::to_string(point.x());
-                line += ',';
-                line += std::to_string(point.y());
-                line += ')';
-            }
-        }
+        line += ' ';
+        line += test::resultLine(result);
         return line;
     };
     TScanManager kept(F::CODABAR);
