@@ -3,9 +3,9 @@
 
 #include "engine/common/grid_sampler.h"
 #include "engine/common/perspective_transform.h"
-#include "engine/common/result_metadata.h"
 #include "engine/qrcode/detector.h"
 #include "engine/qrcode/finder_pattern_finder.h"
+#include "engine/qrcode/qr_code_reader.h"
 #include "engine/qrcode/version.h"
 
 #include <algorithm>
@@ -92,19 +92,7 @@ std::unique_ptr<TReadResult> readWithCornerSearch(const TBitMatrix& image, const
         }
         TResultPoints points{info->bottomLeft().point(), info->topLeft().point(), info->topRight().point(),
                              TResultPoint(x, y)};
-        if (decoded->Mirrored) {
-            TQRCodeDecoderMetaData(true).applyMirroredCorrection(points);
-        }
-        auto result = std::make_unique<TReadResult>(decoded->Text, decoded->RawBytes, std::move(points),
-                                                    TBarcodeFormat::QR_CODE);
-        result->putDecoderMetadata(*decoded);
-        if (decoded->StructuredAppend()) {
-            result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-                                decoded->StructuredAppendSequenceNumber);
-            result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY,
-                                decoded->StructuredAppendParity);
-        }
-        return result;
+        return TQRCodeReader::resultFrom(*decoded, std::move(points));
     }
     return nullptr;
 }

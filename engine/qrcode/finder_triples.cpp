@@ -2,8 +2,8 @@
 #include "engine/qrcode/finder_triples.h"
 
 #include "engine/common/grid_sampler.h"
-#include "engine/common/result_metadata.h"
 #include "engine/qrcode/detector.h"
+#include "engine/qrcode/qr_code_reader.h"
 #include "engine/qrcode/version.h"
 
 #include <algorithm>
@@ -35,20 +35,6 @@ constexpr int32_t SELF_DESCRIBING_DIMENSION = 45;
 
 float distanceOf(const TFinderPattern& a, const TFinderPattern& b) {
     return TResultPointHelpers::distance(a.point(), b.point());
-}
-
-std::unique_ptr<TReadResult> resultOf(TDecoderResult& decoded, TResultPoints points) {
-    if (decoded.Mirrored) {
-        TQRCodeDecoderMetaData(true).applyMirroredCorrection(points);
-    }
-    auto result =
-        std::make_unique<TReadResult>(decoded.Text, decoded.RawBytes, std::move(points), TBarcodeFormat::QR_CODE);
-    result->putDecoderMetadata(decoded);
-    if (decoded.StructuredAppend()) {
-        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, decoded.StructuredAppendSequenceNumber);
-        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY, decoded.StructuredAppendParity);
-    }
-    return result;
 }
 
 
@@ -506,7 +492,7 @@ std::unique_ptr<TReadResult> TFinderTripleReader::readGrid(const TBitMatrix& ima
         if (alignment != nullptr) {
             points.push_back(*alignment);
         }
-        return resultOf(*decoded, std::move(points));
+        return TQRCodeReader::resultFrom(*decoded, std::move(points));
     }
     return nullptr;
 }

@@ -49,21 +49,21 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap& image, const T
     if (!pure) {
         points = FDetection.points;
     }
+    return resultFrom(*decoderResult, std::move(points));
+}
 
+std::unique_ptr<TReadResult> TQRCodeReader::resultFrom(const TDecoderResult& decoded, TResultPoints points) {
     // A mirrored symbol was read from the transposed grid: swap bottom-left and
     // top-right so that they name the symbol's own corners.
-    if (decoderResult->Mirrored) {
+    if (decoded.Mirrored) {
         TQRCodeDecoderMetaData(true).applyMirroredCorrection(points);
     }
-
-    auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
-                                                std::move(points), TBarcodeFormat::QR_CODE);
-    result->putDecoderMetadata(*decoderResult);
-    if (decoderResult->StructuredAppend()) {
-        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-                            decoderResult->StructuredAppendSequenceNumber);
-        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY,
-                            decoderResult->StructuredAppendParity);
+    auto result =
+        std::make_unique<TReadResult>(decoded.Text, decoded.RawBytes, std::move(points), TBarcodeFormat::QR_CODE);
+    result->putDecoderMetadata(decoded);
+    if (decoded.StructuredAppend()) {
+        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_SEQUENCE, decoded.StructuredAppendSequenceNumber);
+        result->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY, decoded.StructuredAppendParity);
     }
     return result;
 }

@@ -43,6 +43,12 @@ public:
     // Nothing when the dark area is not a plausible square symbol.
     static std::optional<TBitMatrix> cutPureGrid(const TBitMatrix& image);
 
+    // The result of a decoded grid whose corners are `points` (nothing for a
+    // pure symbol): a mirrored symbol's bottom-left and top-right swapped so
+    // that they name its own corners, the decoder's metadata and the
+    // structured-append position added.
+    static std::unique_ptr<TReadResult> resultFrom(const TDecoderResult& decoded, TResultPoints points);
+
 private:
     static std::optional<float> pureModuleSize(int32_t firstX, int32_t firstY, const TBitMatrix& image);
 
