@@ -88,7 +88,6 @@ export XDG_CONFIG_HOME="$work/config"
 export LC_ALL=C.UTF-8
 
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_named "$1")" ]; }
 pane() { "$probe" property "$pavonis_window" _PAVONIS_LOG; }
 sounds() { "$probe" property "$pavonis_window" _PAVONIS_SOUNDS; }
 instructions_shown() { pane | grep -q 'キーを押します。'; }
@@ -111,12 +110,23 @@ start_pavonis() {
     sleep 0.5 # the virtual camera delivers its first frames
 }
 
+# Gives a window the focus and checks that it holds it (an X error while it is not viewable yet).
+holds_focus() {
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
 received() { cat "$work/received.txt" 2>/dev/null || true; }
 start_receiver() {
     "$probe" receive "$work/received.txt" >"$work/receiver.log" 2>&1 &
     pids+=($!)
-    wait_for 30 has_window pavonis-receiver || fail "the receiving window did not appear"
-    xdotool windowfocus --sync "$(window_named pavonis-receiver)"
+    # The window is named before it is mapped, and focusing an unmapped window is an X error:
+    # wait until it is viewable, then until it really holds the focus.
+    receiver_viewable() {
+        receiver=$(xdotool search --onlyvisible --name '^pavonis-receiver$' 2>/dev/null | head -n 1)
+        [ -n "$receiver" ]
+    }
+    wait_for 30 receiver_viewable || fail "the receiving window did not appear"
+    wait_for 15 holds_focus "$receiver" || fail "the receiving window did not take the focus"
     sleep 0.3
 }
 
@@ -242,7 +252,7 @@ modified_hot_key)
     mkdir "$work/frames"
     code39_frame "$text" "$work/frames/01.png"
     start_pavonis "$work/frames"
-    xdotool windowfocus --sync "$pavonis_window"
+    wait_for 15 holds_focus "$pavonis_window" || fail "the scanner window did not take the focus"
     sleep 0.3
     for keys in shift+F10 ctrl+F10 alt+F10; do xdotool key "$keys"; done
     sleep 2
