@@ -21,26 +21,45 @@ TReadResult::TReadResult(std::u16string text, std::vector<uint8_t> rawBytes, TRe
     }
 }
 
+void TReadResult::assign(std::u16string_view text, std::span<const TResultPoint> points, TBarcodeFormat format) {
+    if (text.empty()) {
+        throw std::invalid_argument("Text and bytes are null.");
+    }
+    FText.assign(text);
+    FTimeStamp = std::chrono::system_clock::now();
+    if (FHasMetadata) {
+        *FResultMetadata = TResultMetaData();
+        FHasMetadata = false;
+    }
+    FRawBytes.clear();
+    FResultPoints.assign(points.begin(), points.end());
+    FFormat = format;
+}
+
 void TReadResult::setResultMetaData(std::unique_ptr<TResultMetaData> value) {
     if (value.get() != FResultMetadata.get()) {
         FResultMetadata = std::move(value);
     }
+    FHasMetadata = FResultMetadata != nullptr;
 }
 
-void TReadResult::putMetadata(TResultMetadataType ResultMetadataType, TResultMetadataValue Value) {
+TResultMetaData& TReadResult::metadataForWriting() {
     if (!FResultMetadata) {
         FResultMetadata = std::make_unique<TResultMetaData>();
     }
-    FResultMetadata->put(ResultMetadataType, std::move(Value));
+    FHasMetadata = true;
+    return *FResultMetadata;
+}
+
+void TReadResult::putMetadata(TResultMetadataType ResultMetadataType, TResultMetadataValue Value) {
+    metadataForWriting().put(ResultMetadataType, std::move(Value));
 }
 
 void TReadResult::putAllMetaData(const TResultMetaData* metaData) {
     if (metaData == nullptr) {
         return;
     }
-    if (!FResultMetadata) {
-        FResultMetadata = std::make_unique<TResultMetaData>();
-    }
+    metadataForWriting();
     metaData->forEach([this](TResultMetadataType key, const TResultMetadataValue& value) {
         FResultMetadata->put(key, value);
     });

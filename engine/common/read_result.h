@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pavonis {
@@ -32,6 +34,7 @@ public:
                 TBarcodeFormat format, TTimeStamp timeStamp);
 
     const std::u16string& text() const { return FText; }
+    std::u16string& text() { return FText; }
     void setText(std::u16string value) { FText = std::move(value); }
     TTimeStamp timeStamp() const { return FTimeStamp; }
     const std::vector<uint8_t>& rawBytes() const { return FRawBytes; }
@@ -40,9 +43,16 @@ public:
     TResultPoints& resultPoints() { return FResultPoints; }
     void setResultPoints(TResultPoints value) { FResultPoints = std::move(value); }
     TBarcodeFormat BarcodeFormat() const { return FFormat; }
+    void setBarcodeFormat(TBarcodeFormat value) { FFormat = value; }
+
+    // Makes this result hold another read, as the first constructor would
+    // (time stamp now, no raw bytes, no metadata), in the storage it already
+    // has: a reader that reuses a result its caller dropped makes its next
+    // result without touching the heap.
+    void assign(std::u16string_view text, std::span<const TResultPoint> points, TBarcodeFormat format);
 
     // The metadata, or nullptr until something was put.
-    const TResultMetaData* ResultMetaData() const { return FResultMetadata.get(); }
+    const TResultMetaData* ResultMetaData() const { return FHasMetadata ? FResultMetadata.get() : nullptr; }
     void setResultMetaData(std::unique_ptr<TResultMetaData> value);
 
     // Adds the entry or replaces the value kept under the key.
@@ -61,9 +71,15 @@ public:
     std::u16string ToString() const;
 
 private:
+    // The dictionary, made when the first entry comes.
+    TResultMetaData& metadataForWriting();
+
     std::u16string FText;
     TTimeStamp FTimeStamp;
+    // The dictionary's storage outlives assign(): FHasMetadata says whether
+    // this read has one.
     std::unique_ptr<TResultMetaData> FResultMetadata;
+    bool FHasMetadata = false;
     std::vector<uint8_t> FRawBytes;
     TResultPoints FResultPoints;
     TBarcodeFormat FFormat;

@@ -3,6 +3,7 @@
 #include "engine/linear/code39_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 
@@ -156,7 +157,8 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, TBitArr
         }
     }
 
-    std::u16string text(FDecodeRowResult.begin(), FDecodeRowResult.end());
+    std::u16string& text = FText;
+    text.assign(FDecodeRowResult.begin(), FDecodeRowResult.end());
     if (FExtendedMode) {
         auto expanded = expandFullAscii(text);
         if (!expanded || expanded->empty()) {
@@ -168,9 +170,8 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int32_t rowNumber, TBitArr
     const float left = static_cast<float>(start->start + start->end) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
     const auto y = static_cast<float>(rowNumber);
-    TResultPoints points{TResultPoint(left, y), TResultPoint(right, y)};
-    return std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points),
-                                         TBarcodeFormat::CODE_39);
+    const std::array<TResultPoint, 2> points{TResultPoint(left, y), TResultPoint(right, y)};
+    return makeResult(text, points, TBarcodeFormat::CODE_39);
 }
 
 std::optional<std::u16string> TCode39Reader::expandFullAscii(std::u16string_view text) {

@@ -72,6 +72,8 @@ private:
     bool FExtendedMode;
     std::array<int32_t, 9> FCounters{};
     std::string FDecodeRowResult;
+    // The text of the row being read, kept like FDecodeRowResult.
+    std::u16string FText;
 };
 
 } // namespace pavonis

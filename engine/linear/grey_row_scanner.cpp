@@ -74,6 +74,7 @@ std::unique_ptr<TReadResult> TGreyRowScanner::scan(const uint8_t* grey, int32_t 
                 }
                 toImagePoints(*result, mirrored, width);
                 if (!secondLineAgrees(grey, width, height, *reader, y, mirrored, *result, hints)) {
+                    reader->recycle(std::move(result));
                     continue;
                 }
                 return result;
@@ -98,8 +99,10 @@ bool TGreyRowScanner::secondLineAgrees(const uint8_t* grey, int32_t width, int32
         if (mirrored) {
             FSecond->Reverse();
         }
-        if (const auto second = reader.decodeRow(other, *FSecond, hints);
-            second && sameSymbol(first, *second)) {
+        auto second = reader.decodeRow(other, *FSecond, hints);
+        const bool agrees = second && sameSymbol(first, *second);
+        reader.recycle(std::move(second));
+        if (agrees) {
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "engine/linear/upc_ean_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -165,14 +166,13 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int32_t rowNumber, TBitArray&
     }
 
     const auto y = static_cast<float>(rowNumber);
-    TResultPoints points{TResultPoint(static_cast<float>(startRange->end), y),
-                         TResultPoint(static_cast<float>(endRange->start), y)};
+    const std::array<TResultPoint, 2> points{TResultPoint(static_cast<float>(startRange->end), y),
+                                             TResultPoint(static_cast<float>(endRange->start), y)};
     if (const TResultPointCallback* callback = TDecodeHints::resultPointCallback(hints)) {
         (*callback)(points[0]);
         (*callback)(points[1]);
     }
-    return std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points),
-                                         TBarcodeFormat::ITF);
+    return makeResult(text, points, TBarcodeFormat::ITF);
 }
 
 } // namespace pavonis

@@ -84,7 +84,10 @@ bool TOneDReader::secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool
         if (mirrored) {
             row->Reverse();
         }
-        if (const auto second = decodeRow(y, *row, hints); second && sameSymbol(first, *second)) {
+        auto second = decodeRow(y, *row, hints);
+        const bool agrees = second && sameSymbol(first, *second);
+        recycle(std::move(second));
+        if (agrees) {
             return true;
         }
     }
@@ -109,7 +112,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
     }
     const TDecodeHints* hintsForMirrored = mirroredHints ? &*mirroredHints : hints;
 
-    TWeakReads weakReads;
+    TWeakReads& weakReads = FWeakReads;
+    weakReads.clear();
     // One row for every width (the image, its turned and scaled forms): it
     // keeps its storage when the width changes.
     if (!FRow) {
@@ -138,12 +142,14 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
             if (secondLineAgrees(image, rowNumber, false, *result, hintsForMirrored, weakReads)) {
                 return result;
             }
+            recycle(std::move(result));
         }
 
         // A symbol printed upside down reads left to right in the mirrored row.
         row->Reverse();
         if (auto result = decodeRow(rowNumber, *row, hintsForMirrored)) {
             if (!secondLineAgrees(image, rowNumber, true, *result, hintsForMirrored, weakReads)) {
+                recycle(std::move(result));
                 continue;
             }
             auto& points = result->resultPoints();
@@ -154,6 +160,28 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap& image, const T
         }
     }
     return nullptr;
+}
+
+void TOneDReader::recycle(std::unique_ptr<TReadResult> result) {
+    for (auto& spare : FSpareResults) {
+        if (!spare) {
+            spare = std::move(result);
+            return;
+        }
+    }
+}
+
+std::unique_ptr<TReadResult> TOneDReader::makeResult(std::u16string_view text,
+                                                     std::span<const TResultPoint> points,
+                                                     TBarcodeFormat format) {
+    for (auto& spare : FSpareResults) {
+        if (spare) {
+            spare->assign(text, points, format);
+            return std::move(spare);
+        }
+    }
+    return std::make_unique<TReadResult>(std::u16string(text), std::vector<uint8_t>{},
+                                         TResultPoints(points.begin(), points.end()), format);
 }
 
 bool TOneDReader::recordPattern(const TBitArray& row, int32_t start, std::span<int32_t> counters) {

@@ -19,7 +19,10 @@
 // A concrete reader overrides decodeRow; it returns nullptr when the row holds
 // no readable symbol, never throws for that. Instances keep working storage
 // (their rows, reused from image to image), so one instance decodes one image
-// at a time.
+// at a time. A row loop hands the results it drops (a weak read no second line
+// agrees with) back through recycle; readers that make their results with
+// makeResult reuse them, so noise whose check digit happens to pass costs no
+// heap allocation either.
 #pragma once
 
 #include "engine/common/bit_array.h"
@@ -29,12 +32,14 @@
 #include "engine/linear/row_agreement.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace pavonis {
 
@@ -142,6 +147,17 @@ public:
     bool secondLineAgrees(TBinaryBitmap& image, int32_t rowNumber, bool mirrored, const TReadResult& first,
                           const TDecodeHints* hints, TWeakReads& earlier);
 
+    // Takes back a result of this reader's decodeRow that the caller drops;
+    // a later makeResult reuses its storage. Keeps at most two (the first
+    // line and the second line); nullptr is ignored.
+    virtual void recycle(std::unique_ptr<TReadResult> result);
+
+protected:
+    // A result for a row read (see TReadResult::assign): a recycled one when
+    // there is one, else a new one.
+    std::unique_ptr<TReadResult> makeResult(std::u16string_view text, std::span<const TResultPoint> points,
+                                            TBarcodeFormat format);
+
 private:
     std::unique_ptr<TReadResult> scanRows(TBinaryBitmap& image, const TDecodeHints* hints);
 
@@ -149,6 +165,9 @@ private:
     // image while the width stays the same.
     std::shared_ptr<TBitArray> FRow;
     std::shared_ptr<TBitArray> FSecondRow;
+    // The weak reads of the image scanRows is on, kept with their storage.
+    TWeakReads FWeakReads;
+    std::array<std::unique_ptr<TReadResult>, 2> FSpareResults;
 };
 
 } // namespace pavonis

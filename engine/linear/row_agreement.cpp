@@ -71,7 +71,8 @@ bool sameSymbol(const TReadResult& first, const TReadResult& second) {
 
 bool TWeakReads::agree(const TReadResult& result, int32_t y) const {
     const std::u16string* extension = extensionOf(result);
-    for (const TKept& kept : FReads) {
+    for (size_t i = 0; i < FCount; ++i) {
+        const TKept& kept = FReads[i];
         if (std::abs(kept.y - y) >= kept.distance && kept.format == result.BarcodeFormat() &&
             kept.text == result.text() && kept.hasExtension == (extension != nullptr) &&
             (extension == nullptr || kept.extension == *extension)) {
@@ -83,8 +84,16 @@ bool TWeakReads::agree(const TReadResult& result, int32_t y) const {
 
 void TWeakReads::keep(const TReadResult& result, int32_t y) {
     const std::u16string* extension = extensionOf(result);
-    FReads.push_back(TKept{result.BarcodeFormat(), result.text(), extension ? *extension : std::u16string(),
-                           extension != nullptr, y, lineDistance(result)});
+    if (FCount == FReads.size()) {
+        FReads.emplace_back();
+    }
+    TKept& kept = FReads[FCount++];
+    kept.format = result.BarcodeFormat();
+    kept.text.assign(result.text());
+    kept.extension.assign(extension != nullptr ? std::u16string_view(*extension) : std::u16string_view());
+    kept.hasExtension = extension != nullptr;
+    kept.y = y;
+    kept.distance = lineDistance(result);
 }
 
 } // namespace pavonis

@@ -26,6 +26,7 @@
 #include "engine/common/read_result.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,25 +47,29 @@ bool sameSymbol(const TReadResult& first, const TReadResult& second);
 // Weak reads of one image that found no second line yet. A later weak read on
 // a row far enough from a kept one (the distance of secondLineRows, from the
 // kept read's length) that gives the same symbol is that second line. Empty
-// until the first weak read (no allocation on images without one).
+// until the first weak read; clear keeps the storage of the reads kept so
+// far, so an instance kept from image to image stops allocating once it has
+// held as many reads as an image gives.
 class TWeakReads {
 public:
     // Whether `result`, read on row y, agrees with a kept read on another line.
     bool agree(const TReadResult& result, int32_t y) const;
     // Keeps `result` (read on row y) for later rows.
     void keep(const TReadResult& result, int32_t y);
-    void clear() { FReads.clear(); }
+    void clear() { FCount = 0; }
 
 private:
     struct TKept {
-        TBarcodeFormat format;
+        TBarcodeFormat format{};
         std::u16string text;
         std::u16string extension;
-        bool hasExtension;
-        int32_t y;
-        int32_t distance;
+        bool hasExtension = false;
+        int32_t y = 0;
+        int32_t distance = 0;
     };
+    // The first FCount entries are this image's reads; the rest keep storage.
     std::vector<TKept> FReads;
+    size_t FCount = 0;
 };
 
 } // namespace pavonis

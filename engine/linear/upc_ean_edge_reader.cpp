@@ -8,6 +8,7 @@
 #include "engine/linear/upce_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pavonis {
@@ -208,7 +209,8 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, con
     if (!gain) {
         return nullptr;
     }
-    std::u16string text;
+    std::u16string& text = FText;
+    text.clear();
     int32_t parity = 0;
     if (!readDigits(bar + DIGITS, 6, true, true, module, *gain, text, parity)) {
         return nullptr;
@@ -223,9 +225,9 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, con
         return nullptr;
     }
     if (FFormats.upcA && text[0] == u'0') {
-        return finish(rowNumber, row, std::move(text), TBarcodeFormat::UPC_A, bar, last, hints);
+        return finish(rowNumber, row, text, TBarcodeFormat::UPC_A, bar, last, hints);
     }
-    return finish(rowNumber, row, std::move(text), TBarcodeFormat::EAN_13, bar, last, hints);
+    return finish(rowNumber, row, text, TBarcodeFormat::EAN_13, bar, last, hints);
 }
 
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, const TBitArray& row, size_t bar,
@@ -242,7 +244,8 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, cons
     if (!gain) {
         return nullptr;
     }
-    std::u16string text;
+    std::u16string& text = FText;
+    text.clear();
     int32_t parity = 0;
     if (!readDigits(bar + DIGITS, 4, true, false, module, *gain, text, parity) ||
         !readDigits(bar + EAN8_RIGHT, 4, false, false, module, *gain, text, parity)) {
@@ -251,7 +254,7 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, cons
     if (!TUPCEANReader::standardCheckDigitValid(text)) {
         return nullptr;
     }
-    return finish(rowNumber, row, std::move(text), TBarcodeFormat::EAN_8, bar, last, hints);
+    return finish(rowNumber, row, text, TBarcodeFormat::EAN_8, bar, last, hints);
 }
 
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, const TBitArray& row, size_t bar,
@@ -268,20 +271,24 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, cons
     if (!gain) {
         return nullptr;
     }
-    std::u16string text;
+    std::u16string& text = FText;
+    text.clear();
     int32_t parity = 0;
     if (!readDigits(bar + DIGITS, 6, true, true, module, *gain, text, parity)) {
         return nullptr;
     }
-    if (!TUPCEReader::deriveNumberSystemAndCheckDigit(text, parity) ||
-        !TUPCEANReader::standardCheckDigitValid(TUPCEReader::convertUPCEtoUPCA(text))) {
+    if (!TUPCEReader::deriveNumberSystemAndCheckDigit(text, parity)) {
         return nullptr;
     }
-    return finish(rowNumber, row, std::move(text), TBarcodeFormat::UPC_E, bar, last, hints);
+    TUPCEReader::convertUPCEtoUPCA(text, FUPCAText);
+    if (!TUPCEANReader::standardCheckDigitValid(FUPCAText)) {
+        return nullptr;
+    }
+    return finish(rowNumber, row, text, TBarcodeFormat::UPC_E, bar, last, hints);
 }
 
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const TBitArray& row,
-                                                       std::u16string text, TBarcodeFormat format, size_t bar,
+                                                       std::u16string& text, TBarcodeFormat format, size_t bar,
                                                        size_t last, const TDecodeHints* hints) {
     const auto y = static_cast<float>(rowNumber);
     // The middles of the start and end guards, as the width readers give them.
@@ -296,11 +303,11 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const 
     if (format == TBarcodeFormat::UPC_A) {
         text.erase(0, 1);
     }
-    TResultPoints points{TResultPoint(static_cast<float>(left), y),
-                         TResultPoint(static_cast<float>(right), y)};
-    auto result =
-        std::make_unique<TReadResult>(std::move(text), std::vector<uint8_t>{}, std::move(points), format);
+    const std::array<TResultPoint, 2> points{TResultPoint(static_cast<float>(left), y),
+                                             TResultPoint(static_cast<float>(right), y)};
+    auto result = makeResult(text, points, format);
     if (!FExtension.attachTo(*result, rowNumber, row, end, hints)) {
+        recycle(std::move(result));
         return nullptr;
     }
     if (!country.empty()) {

@@ -102,8 +102,9 @@ private:
     // when a digit reads nothing.
     bool readDigits(size_t first, size_t count, bool spaceFirst, bool withEven, float module, float gain,
                     std::u16string& text, int32_t& parity) const;
-    // The result with its points, add-on and country.
-    std::unique_ptr<TReadResult> finish(int32_t rowNumber, const TBitArray& row, std::u16string text,
+    // The result with its points, add-on and country (text: the digits read,
+    // FText; a UPC-A text loses its leading 0 here).
+    std::unique_ptr<TReadResult> finish(int32_t rowNumber, const TBitArray& row, std::u16string& text,
                                         TBarcodeFormat format, size_t bar, size_t last,
                                         const TDecodeHints* hints);
 
@@ -117,6 +118,10 @@ private:
     int32_t FSpaces = 0;
     TUPCEANExtensionSupport FExtension;
     TEANManufacturerOrgSupport FCountries;
+    // The digits of the symbol being read, and a UPC-E symbol's UPC-A form:
+    // kept, so a read allocates nothing until it becomes a result.
+    std::u16string FText;
+    std::u16string FUPCAText;
 };
 
 } // namespace pavonis

@@ -318,12 +318,13 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int32_t rowNumber, const
     }
 
     const int32_t left = (startGuardRange[0] + startGuardRange[1]) / 2;
-    TResultPoints points{TResultPoint(static_cast<float>(left), y),
-                         TResultPoint(static_cast<float>(right), y)};
+    const std::array<TResultPoint, 2> points{TResultPoint(static_cast<float>(left), y),
+                                             TResultPoint(static_cast<float>(right), y)};
     const TBarcodeFormat format = BarcodeFormat();
-    auto result = std::make_unique<TReadResult>(text, std::vector<uint8_t>{}, std::move(points), format);
+    auto result = makeResult(text, points, format);
 
     if (!extensionReader.attachTo(*result, rowNumber, row, end, hints)) {
+        recycle(std::move(result));
         return nullptr;
     }
 

@@ -9,16 +9,18 @@ std::unique_ptr<TReadResult> TUPCAReader::toUPCA(std::unique_ptr<TReadResult> re
     if (!result) {
         return nullptr;
     }
-    const std::u16string& text = result->text();
+    std::u16string& text = result->text();
     if (text.empty() || text[0] != u'0') {
         return result;
     }
-    auto upca = std::make_unique<TReadResult>(text.substr(1), result->rawBytes(), result->resultPoints(),
-                                              TBarcodeFormat::UPC_A, result->timeStamp());
-    if (const TResultMetaData* metadata = result->ResultMetaData()) {
-        upca->putAllMetaData(metadata);
-    }
-    return upca;
+    // In place: points, metadata and time stamp stay; no allocation.
+    text.erase(0, 1);
+    result->setBarcodeFormat(TBarcodeFormat::UPC_A);
+    return result;
+}
+
+void TUPCAReader::recycle(std::unique_ptr<TReadResult> result) {
+    ean13Reader.recycle(std::move(result)); // the EAN-13 reader makes the results
 }
 
 std::unique_ptr<TReadResult> TUPCAReader::decode(TBinaryBitmap& image, const TDecodeHints* hints) {

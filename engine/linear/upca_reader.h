@@ -29,6 +29,7 @@ public:
     int32_t DecodeMiddle(const TBitArray& row, const TRange& startRange,
                          std::u16string& resultString) override;
     TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::UPC_A; }
+    void recycle(std::unique_ptr<TReadResult> result) override;
     // The EAN-13 reader inside searches through the same start guards.
     void shareStartGuards(std::shared_ptr<TUPCEANStartGuards> guards) override {
         ean13Reader.shareStartGuards(guards);

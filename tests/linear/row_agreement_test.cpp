@@ -61,6 +61,12 @@ TEST(RowAgreement, WeakReadsAgreeOnlyFromAnotherLine) {
     EXPECT_TRUE(sameSymbol(withAddOn, withAddOn));
     reads.clear();
     EXPECT_FALSE(reads.agree(first, 110));
+    // clear keeps the storage: a read kept after it is written over it whole.
+    reads.keep(withAddOn, 100);
+    reads.clear();
+    reads.keep(first, 100);
+    EXPECT_TRUE(reads.agree(first, 110));
+    EXPECT_FALSE(reads.agree(withAddOn, 110)) << "the add-on of the read before stays";
 }
 
 // A frame whose only symbol is a strip a few rows tall: every scan line that

@@ -3,11 +3,14 @@
 #include "engine/common/decode_hints.h"
 #include "engine/linear/ean13_reader.h"
 #include "engine/linear/ean8_reader.h"
+#include "engine/linear/upc_ean_edge_reader.h"
 #include "engine/linear/upca_reader.h"
 #include "tests/linear/upc_ean_fixture.h"
 #include "tests/support/zint_render.h"
 
 #include <bit>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -138,6 +141,55 @@ TEST(UPCAReader, KeepsAddOnMetadataAndPoints) {
     EXPECT_EQ(metadataText(*result, TResultMetadataType::UPC_EAN_EXTENSION), u"51995");
     EXPECT_EQ(metadataText(*result, TResultMetadataType::SUGGESTED_PRICE), u"$19.95");
     EXPECT_EQ(result->resultPoints().size(), 4u);
+}
+
+// A dropped result handed back through recycle holds the reader's next read:
+// that read is the one a fresh reader gives (text, format, points, no raw
+// bytes, no metadata), nothing of the add-on or country of the read before.
+TEST(UPCEANReaders, ARecycledResultCarriesNothingOfTheReadBefore) {
+    struct TCase {
+        const char* name;
+        std::function<std::unique_ptr<TOneDReader>()> make;
+        int firstSymbology;
+        const char* first;
+        int secondSymbology;
+        const char* second;
+    };
+    const TCase cases[] = {
+        {"EAN-13", [] { return std::make_unique<TEAN13Reader>(); }, BARCODE_EANX_CHK, "4006381333931+12",
+         BARCODE_EANX_CHK, "2001234567893"},
+        {"UPC-A", [] { return std::make_unique<TUPCAReader>(); }, BARCODE_UPCA_CHK, "012345678905+51995",
+         BARCODE_EANX_CHK, "2001234567893"},
+        {"like edges",
+         [] {
+             return std::make_unique<TUPCEANEdgeReader>(
+                 TUPCEANEdgeReader::TFormats{.ean13 = true, .upcA = true, .ean8 = true, .upcE = true});
+         },
+         BARCODE_EANX_CHK, "4006381333931+12", BARCODE_EANX_CHK, "59012344"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto firstRow = makeRow(renderedBars(c.firstSymbology, c.first), 40, 40);
+        const auto secondRow = makeRow(renderedBars(c.secondSymbology, c.second), 40, 40);
+        const auto reader = c.make();
+        auto first = reader->decodeRow(3, *firstRow, nullptr);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->ResultMetaData(), nullptr) << "the first read has an add-on and a country";
+        const TReadResult* storage = first.get();
+        reader->recycle(std::move(first));
+
+        const auto second = reader->decodeRow(8, *secondRow, nullptr);
+        const auto fresh = c.make()->decodeRow(8, *secondRow, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(second.get(), storage) << "the recycled result is reused";
+        EXPECT_EQ(second->text(), fresh->text());
+        EXPECT_EQ(second->BarcodeFormat(), fresh->BarcodeFormat());
+        EXPECT_EQ(second->resultPoints(), fresh->resultPoints());
+        EXPECT_TRUE(second->rawBytes().empty());
+        EXPECT_EQ(fresh->ResultMetaData(), nullptr);
+        EXPECT_EQ(second->ResultMetaData(), nullptr);
+    }
 }
 
 // At 2 pixels per module the guards are 6 pixels wide, so each needs 6 white
