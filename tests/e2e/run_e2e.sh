@@ -82,6 +82,9 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work
 pids+=($!)
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
+# The number may come before the server takes clients: wait until one connects.
+display_takes_clients() { xprop -root >/dev/null 2>&1; }
+wait_for 20 display_takes_clients || fail "Xvfb on $DISPLAY takes no clients"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$work/config"
@@ -99,12 +102,24 @@ frames() { "$probe" property "$pavonis_window" _PAVONIS_FRAMES; }
 start_pavonis() {
     local folder=$1 log=${2:-pavonis}
     shift $(($# < 2 ? $# : 2))
-    "$pavonis" --virtual-camera "$folder" "$@" >"$work/$log.log" 2>&1 &
-    local pid=$!
-    pids+=($pid)
-    pavonis_pid=$pid
+    local pid attempt
     pavonis_of_pid() { [ -n "$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' 2>/dev/null)" ]; }
-    wait_for 30 pavonis_of_pid || fail "the scanner window did not appear"
+    window_or_exit() { pavonis_of_pid || ! kill -0 "$pid" 2>/dev/null; }
+    # A second launch only when the first could not reach the display (the test's
+    # X server, not the program, failed); any other early exit is the program's fault.
+    for attempt in 1 2; do
+        "$pavonis" --virtual-camera "$folder" "$@" >"$work/$log.log" 2>&1 &
+        pid=$!
+        pids+=($pid)
+        wait_for 30 window_or_exit || true
+        pavonis_of_pid && break
+        kill -0 "$pid" 2>/dev/null && fail "the scanner window did not appear"
+        grep -q 'could not connect to display' "$work/$log.log" && [ "$attempt" = 1 ] ||
+            fail "the scanner window exited before it appeared"
+        echo "the window could not reach $DISPLAY: launched again"
+        wait_for 20 display_takes_clients || fail "Xvfb on $DISPLAY takes no clients"
+    done
+    pavonis_pid=$pid
     pavonis_window=$(xdotool search --all --pid "$pid" --name '^ZelPavonis$' | head -n 1)
     wait_for 10 instructions_shown || fail "the log pane shows no instructions"
     sleep 0.5 # the virtual camera delivers its first frames
