@@ -57,16 +57,8 @@ TBitMatrix drawSymbol(const TFrameCase& c, std::array<float, 8>& corners) {
             }
         }
     }
-    const float half = static_cast<float>(grid.width) * c.moduleSize / 2;
-    const float angle = c.angleDegrees * 3.14159265f / 180.0f;
-    const std::array<std::array<float, 2>, 4> local{{{-half, -half * (1 - c.tilt)},
-                                                     {half, -half * (1 + c.tilt)},
-                                                     {half, half * (1 + c.tilt)},
-                                                     {-half, half * (1 - c.tilt)}}};
-    for (size_t i = 0; i < 4; ++i) {
-        corners[2 * i] = FRAME_WIDTH / 2.0f + std::cos(angle) * local[i][0] - std::sin(angle) * local[i][1];
-        corners[2 * i + 1] = FRAME_HEIGHT / 2.0f + std::sin(angle) * local[i][0] + std::cos(angle) * local[i][1];
-    }
+    corners = test::placedCorners(grid,
+                                  {FRAME_WIDTH / 2.0f, FRAME_HEIGHT / 2.0f, c.moduleSize, c.angleDegrees, c.tilt});
     TBitMatrix image = test::warpGrid(grid, FRAME_WIDTH, FRAME_HEIGHT, corners);
     if (c.decoys) {
         // Finder patterns of slightly larger modules, alone, left of the

@@ -24,31 +24,6 @@ namespace {
 
 using F = TBarcodeFormat;
 
-struct TPlacement {
-    float centreX;
-    float centreY;
-    float moduleSize;
-    float angleDegrees;
-    float tilt = 0; // the right side this share longer than the left (a turn about the vertical axis)
-};
-
-// The symbol's corners (top-left, top-right, bottom-right, bottom-left) for warpGrid.
-std::array<float, 8> cornersOf(const test::TModuleGrid& grid, const TPlacement& p) {
-    const float halfWidth = static_cast<float>(grid.width) * p.moduleSize / 2;
-    const float halfHeight = static_cast<float>(grid.height) * p.moduleSize / 2;
-    const float angle = p.angleDegrees * 3.14159265f / 180.0f;
-    const std::array<std::array<float, 2>, 4> local{{{-halfWidth, -halfHeight * (1 - p.tilt)},
-                                                     {halfWidth, -halfHeight * (1 + p.tilt)},
-                                                     {halfWidth, halfHeight * (1 + p.tilt)},
-                                                     {-halfWidth, halfHeight * (1 - p.tilt)}}};
-    std::array<float, 8> corners{};
-    for (size_t i = 0; i < 4; ++i) {
-        corners[2 * i] = p.centreX + std::cos(angle) * local[i][0] - std::sin(angle) * local[i][1];
-        corners[2 * i + 1] = p.centreY + std::sin(angle) * local[i][0] + std::cos(angle) * local[i][1];
-    }
-    return corners;
-}
-
 struct TLook {
     bool inverted = false;
     int32_t noisePercent = 0;    // share of pixels replaced by random grey
@@ -105,7 +80,7 @@ struct TCase {
     int option2; // Data Matrix size or QR Code version (0: smallest)
     int32_t width;
     int32_t height;
-    TPlacement placement;
+    test::TPlacement placement;
     TLook look;
 };
 
@@ -137,7 +112,8 @@ TEST(TwoDimensionalAttempts, ReadWhatTheFirstPassMisses) {
         test::TSymbolOptions options;
         options.option2 = c.option2;
         const test::TModuleGrid grid = test::encodeMatrixSymbol(c.symbology, c.text, options);
-        const TBitMatrix image = test::warpGrid(grid, c.width, c.height, cornersOf(grid, c.placement));
+        const TBitMatrix image =
+            test::warpGrid(grid, c.width, c.height, test::placedCorners(grid, c.placement));
         const TBitmap frame = frameOf(image, c.look);
 
         EXPECT_EQ(firstPass(frame, c.format), nullptr) << c.name << ": the first pass reads it already";
@@ -147,7 +123,7 @@ TEST(TwoDimensionalAttempts, ReadWhatTheFirstPassMisses) {
         EXPECT_EQ(result->BarcodeFormat(), c.format) << c.name;
         EXPECT_EQ(result->text(), std::u16string(c.text.begin(), c.text.end())) << c.name;
         // The points lie on the symbol (within two modules of its outline).
-        const std::array<float, 8> corners = cornersOf(grid, c.placement);
+        const std::array<float, 8> corners = test::placedCorners(grid, c.placement);
         float left = corners[0], right = corners[0], top = corners[1], bottom = corners[1];
         for (size_t i = 0; i < 4; ++i) {
             left = std::min(left, corners[2 * i]);
@@ -217,7 +193,7 @@ TEST(TwoDimensionalAttempts, RunOnlyForTheTwoDimensionalFormatsAsked) {
     // A light-on-dark Data Matrix: only the attempts read it, and only when
     // Data Matrix is among the formats.
     const test::TModuleGrid grid = test::encodeMatrixSymbol(BARCODE_DATAMATRIX, "ONLY WHEN ASKED");
-    const TBitMatrix image = test::warpGrid(grid, 320, 240, cornersOf(grid, {160, 120, 6, 0}));
+    const TBitMatrix image = test::warpGrid(grid, 320, 240, test::placedCorners(grid, {160, 120, 6, 0}));
     const TBitmap frame = frameOf(image, {true, 0, false});
     TScanManager qrOnly(F::QR_CODE);
     EXPECT_EQ(qrOnly.Scan(frame), nullptr);

@@ -109,6 +109,22 @@ TBitMatrix warpGrid(const TModuleGrid& grid, int32_t imageWidth, int32_t imageHe
     return image;
 }
 
+std::array<float, 8> placedCorners(const TModuleGrid& grid, const TPlacement& p) {
+    const float halfWidth = static_cast<float>(grid.width) * p.moduleSize / 2;
+    const float halfHeight = static_cast<float>(grid.height) * p.moduleSize / 2;
+    const float angle = p.angleDegrees * 3.14159265f / 180.0f;
+    const std::array<std::array<float, 2>, 4> local{{{-halfWidth, -halfHeight * (1 - p.tilt)},
+                                                     {halfWidth, -halfHeight * (1 + p.tilt)},
+                                                     {halfWidth, halfHeight * (1 + p.tilt)},
+                                                     {-halfWidth, halfHeight * (1 - p.tilt)}}};
+    std::array<float, 8> corners{};
+    for (size_t i = 0; i < 4; ++i) {
+        corners[2 * i] = p.centreX + std::cos(angle) * local[i][0] - std::sin(angle) * local[i][1];
+        corners[2 * i + 1] = p.centreY + std::sin(angle) * local[i][0] + std::cos(angle) * local[i][1];
+    }
+    return corners;
+}
+
 TBitmap toBitmap(const TBitMatrix& image) {
     TBitmap frame(image.Width(), image.Height());
     for (int32_t y = 0; y < image.Height(); ++y) {

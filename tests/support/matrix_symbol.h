@@ -60,6 +60,18 @@ TBitMatrix drawGrid(const TModuleGrid& grid, int32_t moduleSize, int32_t quietMo
 TBitMatrix warpGrid(const TModuleGrid& grid, int32_t imageWidth, int32_t imageHeight,
                     const std::array<float, 8>& corners);
 
+// Where a symbol lies in an image: its centre, module size, turn and tilt.
+struct TPlacement {
+    float centreX;
+    float centreY;
+    float moduleSize;
+    float angleDegrees;
+    float tilt = 0; // the right side this share longer than the left (a turn about the vertical axis)
+};
+
+// The symbol's corners (top-left, top-right, bottom-right, bottom-left) for warpGrid.
+std::array<float, 8> placedCorners(const TModuleGrid& grid, const TPlacement& placement);
+
 // A black-and-white 24-bit frame of a binary image (set bit = black).
 TBitmap toBitmap(const TBitMatrix& image);
 
