@@ -45,22 +45,6 @@ bool isDark(const TBitMatrix& image, float x, float y) {
     return image.getBit(static_cast<int32_t>(fx), static_cast<int32_t>(fy));
 }
 
-// The first position at or after `from` (below `width`) whose bit equals
-// `dark`, or `width`.
-int32_t nextBit(std::span<const int32_t> words, int32_t from, int32_t width, bool dark) {
-    int32_t x = from;
-    while (x < width) {
-        const uint32_t word = static_cast<uint32_t>(words[static_cast<size_t>(x >> 5)]);
-        const uint32_t bits = (dark ? word : ~word) >> (x & 31);
-        if (bits != 0) {
-            x += std::countr_zero(bits);
-            return std::min(x, width);
-        }
-        x = (x | 31) + 1;
-    }
-    return width;
-}
-
 // A straight line through Origin along Direction (not normalised).
 struct TLine {
     TFramePoint Origin;
@@ -291,14 +275,37 @@ void TFrameLocator::collectRuns(const TBitMatrix& image) {
     FRuns.clear();
     FRowStart.clear();
     const int32_t width = image.Width();
+    const int32_t wordCount = (width + 31) >> 5;
+    // Bits past the last pixel of a row count as light.
+    const uint32_t lastWordMask = (width & 31) == 0 ? ~0u : (1u << (width & 31)) - 1u;
     for (int32_t y = 0; y < image.Height(); ++y) {
         FRowStart.push_back(static_cast<int32_t>(FRuns.size()));
         const std::span<const int32_t> words = image.RowWords(y);
-        int32_t x = nextBit(words, 0, width, true);
-        while (x < width) {
-            const int32_t end = nextBit(words, x, width, false);
-            FRuns.push_back({y, x, end});
-            x = nextBit(words, end, width, true);
+        // Every colour change of a word at once: bit i of `changes` is set
+        // where pixel i differs from the one before it (light before x = 0).
+        uint32_t before = 0; // the word before, for its last pixel
+        int32_t start = 0;
+        bool dark = false;
+        for (int32_t w = 0; w < wordCount; ++w) {
+            uint32_t bits = static_cast<uint32_t>(words[static_cast<size_t>(w)]);
+            if (w == wordCount - 1) {
+                bits &= lastWordMask;
+            }
+            uint32_t changes = bits ^ ((bits << 1) | (before >> 31));
+            before = bits;
+            while (changes != 0) {
+                const int32_t x = (w << 5) + std::countr_zero(changes);
+                dark = !dark;
+                if (dark) {
+                    start = x;
+                } else {
+                    FRuns.push_back({y, start, x});
+                }
+                changes &= changes - 1;
+            }
+        }
+        if (dark) {
+            FRuns.push_back({y, start, width});
         }
     }
     FRowStart.push_back(static_cast<int32_t>(FRuns.size()));
@@ -349,10 +356,16 @@ void TFrameLocator::collectRegions(int32_t imageWidth, int32_t imageHeight) {
         }
     }
 
+    // A parent always has a smaller number than its child, so one pass in
+    // order points every run straight at its root (the region's first run).
+    for (size_t i = 0; i < static_cast<size_t>(runCount); ++i) {
+        FParent[i] = FParent[static_cast<size_t>(FParent[i])];
+    }
+
     FRegions.clear();
     FRegionOfRoot.assign(static_cast<size_t>(runCount), -1);
     for (int32_t i = 0; i < runCount; ++i) {
-        const int32_t root = findRoot(i);
+        const int32_t root = FParent[static_cast<size_t>(i)];
         const TRun& run = FRuns[static_cast<size_t>(i)];
         int32_t& index = FRegionOfRoot[static_cast<size_t>(root)];
         if (index < 0) {
@@ -423,7 +436,7 @@ void TFrameLocator::collectRegions(int32_t imageWidth, int32_t imageHeight) {
     }
     FRegionRuns.resize(static_cast<size_t>(total));
     for (int32_t i = 0; i < runCount; ++i) {
-        const int32_t r = FRegionOfRoot[static_cast<size_t>(findRoot(i))];
+        const int32_t r = FRegionOfRoot[static_cast<size_t>(FParent[static_cast<size_t>(i)])];
         if (r >= 0) {
             TRegion& region = FRegions[static_cast<size_t>(r)];
             FRegionRuns[static_cast<size_t>(region.FirstRun + region.RunCount++)] = i;
