@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -45,6 +46,20 @@ int32_t floorToInt(float value) {
     return static_cast<int32_t>(std::floor(value));
 }
 
+// The first column at or after `from` whose pixel is not `dark`, or `width`.
+int32_t runEnd(std::span<const int32_t> rowWords, int32_t from, int32_t width, bool dark) {
+    int32_t x = from;
+    while (x < width) {
+        const auto word = static_cast<uint32_t>(rowWords[static_cast<size_t>(x >> 5)]);
+        const uint32_t other = (dark ? ~word : word) >> (x & 31);
+        if (other != 0) {
+            return std::min(width, x + std::countr_zero(other));
+        }
+        x = (x | 31) + 1;
+    }
+    return width;
+}
+
 } // namespace
 
 TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix& image, TResultPointCallback resultPointCallback)
@@ -71,7 +86,8 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
         // and no bounds check (i and j stay inside the matrix here).
         const std::span<const int32_t> rowWords = FImage.RowWords(i);
         for (int32_t j = 0; j < maxJ && !FCentersFull; ++j) {
-            if (((static_cast<uint32_t>(rowWords[static_cast<size_t>(j >> 5)]) >> (j & 31)) & 1u) != 0) {
+            const bool dark = ((static_cast<uint32_t>(rowWords[static_cast<size_t>(j >> 5)]) >> (j & 31)) & 1u) != 0;
+            if (dark) {
                 // A dark pixel ends a light run.
                 if ((currentState & 1) == 1) {
                     ++currentState;
@@ -105,6 +121,14 @@ std::optional<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints*
                 }
             } else {
                 ++stateCount[static_cast<size_t>(currentState)];
+            }
+            // While a dark run is counted in an even state, or a light run in
+            // an odd one, every further pixel of the run only adds to that
+            // count: add the rest of the run at once.
+            if (j < maxJ - 1 && dark == ((currentState & 1) == 0)) {
+                const int32_t end = runEnd(rowWords, j + 1, maxJ, dark);
+                stateCount[static_cast<size_t>(currentState)] += end - (j + 1);
+                j = end - 1;
             }
         }
         if (hasFinderRatio(stateCount) && examineCandidate(stateCount, i, maxJ)) {
