@@ -84,9 +84,23 @@ void smooth(const std::vector<uint8_t>& grey, int32_t width, int32_t height, std
 // the pixels onto 0 ... 255: a dim or washed-out frame gets the contrast the
 // binarizer's flat-block rule asks for. False when the frame is flat.
 bool stretch(const std::vector<uint8_t>& grey, std::vector<uint8_t>& out) {
+    // Four partial histograms, so that runs of one grey level (common in
+    // printed and synthetic frames) do not wait on one counter.
+    std::array<std::array<int64_t, 256>, 4> partial{};
+    const size_t count = grey.size();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ++partial[0][grey[i]];
+        ++partial[1][grey[i + 1]];
+        ++partial[2][grey[i + 2]];
+        ++partial[3][grey[i + 3]];
+    }
+    for (; i < count; ++i) {
+        ++partial[0][grey[i]];
+    }
     std::array<int64_t, 256> histogram{};
-    for (const uint8_t value : grey) {
-        ++histogram[value];
+    for (size_t v = 0; v < histogram.size(); ++v) {
+        histogram[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
     }
     const auto [low, high] = percentLevelRange(histogram, static_cast<int64_t>(grey.size()));
     if (high - low < 8 || high - low > 160) {
@@ -98,8 +112,8 @@ bool stretch(const std::vector<uint8_t>& grey, std::vector<uint8_t>& out) {
             static_cast<uint8_t>(std::clamp((v - low) * 255 / (high - low), 0, 255));
     }
     out.resize(grey.size());
-    for (size_t i = 0; i < grey.size(); ++i) {
-        out[i] = map[grey[i]];
+    for (size_t k = 0; k < grey.size(); ++k) {
+        out[k] = map[grey[k]];
     }
     return true;
 }
