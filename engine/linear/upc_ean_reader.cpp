@@ -5,6 +5,7 @@
 #include "engine/common/result_point.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <stdexcept>
 #include <vector>
@@ -209,9 +210,55 @@ bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int32_t> counter
     if (!recordPattern(row, rowOffset, counters)) {
         return false;
     }
+    if (counters.size() != std::tuple_size_v<TDigitPattern>) {
+        int32_t bestVariance = UPCEAN_AVG_LIMIT;
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            const int32_t variance = patternVariance(counters, patterns[i], UPCEAN_ELEMENT_LIMIT);
+            if (variance < bestVariance) {
+                bestVariance = variance;
+                digit = static_cast<int32_t>(i);
+            }
+        }
+        return digit >= 0;
+    }
+    // What patternVariance gives for each pattern, with the module width and
+    // the element limit worked out once: every digit pattern spans 7 modules,
+    // so they are the same for all of them (a pattern of another length takes
+    // the general path).
+    constexpr int32_t DIGIT_MODULES = 7;
+    int32_t total = 0;
+    for (const int32_t counter : counters) {
+        total += counter;
+    }
+    const int32_t unitBarWidth = (total << VARIANCE_SHIFT) / DIGIT_MODULES;
+    const auto individualLimit =
+        static_cast<int32_t>((static_cast<int64_t>(UPCEAN_ELEMENT_LIMIT) * unitBarWidth) >> VARIANCE_SHIFT);
+    std::array<int32_t, 4> scaled{};
+    for (size_t k = 0; k < scaled.size(); ++k) {
+        scaled[k] = counters[k] << VARIANCE_SHIFT;
+    }
     int32_t bestVariance = UPCEAN_AVG_LIMIT;
     for (size_t i = 0; i < patterns.size(); ++i) {
-        const int32_t variance = patternVariance(counters, patterns[i], UPCEAN_ELEMENT_LIMIT);
+        const TDigitPattern& pattern = patterns[i];
+        int32_t variance = NO_MATCH;
+        if (pattern[0] + pattern[1] + pattern[2] + pattern[3] != DIGIT_MODULES) {
+            variance = patternVariance(counters, pattern, UPCEAN_ELEMENT_LIMIT);
+        } else if (total >= DIGIT_MODULES) {
+            int32_t totalVariance = 0;
+            size_t k = 0;
+            for (; k < scaled.size(); ++k) {
+                const int32_t scaledPattern = pattern[k] * unitBarWidth;
+                const int32_t deviation =
+                    scaled[k] > scaledPattern ? scaled[k] - scaledPattern : scaledPattern - scaled[k];
+                if (deviation > individualLimit) {
+                    break;
+                }
+                totalVariance += deviation;
+            }
+            if (k == scaled.size()) {
+                variance = totalVariance / total;
+            }
+        }
         if (variance < bestVariance) {
             bestVariance = variance;
             digit = static_cast<int32_t>(i);
