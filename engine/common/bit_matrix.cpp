@@ -41,15 +41,6 @@ void TBitMatrix::reset(int32_t width, int32_t height) {
 
 TBitMatrix::TBitMatrix(int32_t dimension) : TBitMatrix(dimension, dimension) {}
 
-bool TBitMatrix::getBit(int32_t x, int32_t y) const {
-    // 64-bit so that far-away coordinates cannot wrap back into the storage.
-    const int64_t offset = static_cast<int64_t>(y) * FRowSize + x / 32;
-    if (offset < 0 || offset >= static_cast<int64_t>(FBits.size())) {
-        return false;
-    }
-    return ((asWord(FBits[static_cast<size_t>(offset)]) >> (x & 31)) & 1u) != 0;
-}
-
 void TBitMatrix::setBit(int32_t x, int32_t y, bool value) {
     int32_t& word = FBits[static_cast<size_t>(y * FRowSize + x / 32)];
     const uint32_t mask = 1u << (x & 31);

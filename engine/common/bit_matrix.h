@@ -58,7 +58,15 @@ public:
     // True when bit (x, y) is set. A position whose word index falls outside
     // the storage reads as false. An x between width and rowSize * 32 - 1 reads
     // the spare bits at the end of the row; a larger x reads into the next row.
-    bool getBit(int32_t x, int32_t y) const;
+    // Inline: detectors call it for every pixel they walk.
+    bool getBit(int32_t x, int32_t y) const {
+        // 64-bit so that far-away coordinates cannot wrap back into the storage.
+        const int64_t offset = static_cast<int64_t>(y) * FRowSize + x / 32;
+        if (offset < 0 || offset >= static_cast<int64_t>(FBits.size())) {
+            return false;
+        }
+        return ((static_cast<uint32_t>(FBits[static_cast<size_t>(offset)]) >> (x & 31)) & 1u) != 0;
+    }
     // Sets (value true) or clears bit (x, y).
     void setBit(int32_t x, int32_t y, bool value = true);
     // Inverts bit (x, y).
