@@ -80,8 +80,8 @@ std::optional<float> TUPCEANEdgeReader::guardsGain(std::initializer_list<std::pa
         }
     }
     // The bar gain, in modules, from the guards' bar and space sums.
-    const float gain = (FBarSum / static_cast<float>(FBars) - FSpaceSum / static_cast<float>(FSpaces)) /
-                       (2.0f * module);
+    const float gain =
+        (FBarSum / static_cast<float>(FBars) - FSpaceSum / static_cast<float>(FSpaces)) / (2.0f * module);
     if (std::abs(gain) > GAIN_LIMIT) {
         return std::nullopt;
     }
@@ -195,30 +195,42 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::decodeRow(int32_t rowNumber, TBi
     return nullptr;
 }
 
+std::optional<TUPCEANEdgeReader::TMeasure>
+TUPCEANEdgeReader::measure(size_t bar, size_t last, size_t spanEnd, float modules,
+                           std::initializer_list<std::pair<size_t, size_t>> guards) {
+    if (last + 2 >= FEdges.size()) {
+        return std::nullopt;
+    }
+    const float module = static_cast<float>(FEdges[spanEnd] - FEdges[bar]) / modules;
+    if (module < 1.0f || !quietZones(bar, last, module)) {
+        return std::nullopt;
+    }
+    const std::optional<float> gain = guardsGain(guards, module);
+    if (!gain) {
+        return std::nullopt;
+    }
+    return TMeasure{module, *gain};
+}
+
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                           const TDecodeHints* hints) {
     const size_t last = bar + EAN13_END + 2;
-    if (last + 2 >= FEdges.size()) {
+    const auto measured = measure(bar, last, bar + EAN13_END, EAN13_SPAN,
+                                  {{bar, 3}, {bar + EAN13_MIDDLE, 5}, {bar + EAN13_END, 3}});
+    if (!measured) {
         return nullptr;
     }
-    const float module = static_cast<float>(FEdges[bar + EAN13_END] - FEdges[bar]) / EAN13_SPAN;
-    if (module < 1.0f || !quietZones(bar, last, module)) {
-        return nullptr;
-    }
-    const std::optional<float> gain = guardsGain({{bar, 3}, {bar + EAN13_MIDDLE, 5}, {bar + EAN13_END, 3}}, module);
-    if (!gain) {
-        return nullptr;
-    }
+    const auto [module, gain] = *measured;
     std::u16string& text = FText;
     text.clear();
     int32_t parity = 0;
-    if (!readDigits(bar + DIGITS, 6, true, true, module, *gain, text, parity)) {
+    if (!readDigits(bar + DIGITS, 6, true, true, module, gain, text, parity)) {
         return nullptr;
     }
     if (!TEAN13Reader::deriveFirstDigit(text, parity)) {
         return nullptr;
     }
-    if (!readDigits(bar + EAN13_RIGHT, 6, false, false, module, *gain, text, parity)) {
+    if (!readDigits(bar + EAN13_RIGHT, 6, false, false, module, gain, text, parity)) {
         return nullptr;
     }
     if (!TUPCEANReader::standardCheckDigitValid(text)) {
@@ -233,22 +245,17 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN13(int32_t rowNumber, con
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                          const TDecodeHints* hints) {
     const size_t last = bar + EAN8_END + 2;
-    if (last + 2 >= FEdges.size()) {
+    const auto measured = measure(bar, last, bar + EAN8_END, EAN8_SPAN,
+                                  {{bar, 3}, {bar + EAN8_MIDDLE, 5}, {bar + EAN8_END, 3}});
+    if (!measured) {
         return nullptr;
     }
-    const float module = static_cast<float>(FEdges[bar + EAN8_END] - FEdges[bar]) / EAN8_SPAN;
-    if (module < 1.0f || !quietZones(bar, last, module)) {
-        return nullptr;
-    }
-    const std::optional<float> gain = guardsGain({{bar, 3}, {bar + EAN8_MIDDLE, 5}, {bar + EAN8_END, 3}}, module);
-    if (!gain) {
-        return nullptr;
-    }
+    const auto [module, gain] = *measured;
     std::u16string& text = FText;
     text.clear();
     int32_t parity = 0;
-    if (!readDigits(bar + DIGITS, 4, true, false, module, *gain, text, parity) ||
-        !readDigits(bar + EAN8_RIGHT, 4, false, false, module, *gain, text, parity)) {
+    if (!readDigits(bar + DIGITS, 4, true, false, module, gain, text, parity) ||
+        !readDigits(bar + EAN8_RIGHT, 4, false, false, module, gain, text, parity)) {
         return nullptr;
     }
     if (!TUPCEANReader::standardCheckDigitValid(text)) {
@@ -260,21 +267,15 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readEAN8(int32_t rowNumber, cons
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, const TBitArray& row, size_t bar,
                                                          const TDecodeHints* hints) {
     const size_t last = bar + UPCE_END + 5;
-    if (last + 2 >= FEdges.size()) {
+    const auto measured = measure(bar, last, last, UPCE_SPAN, {{bar, 3}, {bar + UPCE_END, 6}});
+    if (!measured) {
         return nullptr;
     }
-    const float module = static_cast<float>(FEdges[last] - FEdges[bar]) / UPCE_SPAN;
-    if (module < 1.0f || !quietZones(bar, last, module)) {
-        return nullptr;
-    }
-    const std::optional<float> gain = guardsGain({{bar, 3}, {bar + UPCE_END, 6}}, module);
-    if (!gain) {
-        return nullptr;
-    }
+    const auto [module, gain] = *measured;
     std::u16string& text = FText;
     text.clear();
     int32_t parity = 0;
-    if (!readDigits(bar + DIGITS, 6, true, true, module, *gain, text, parity)) {
+    if (!readDigits(bar + DIGITS, 6, true, true, module, gain, text, parity)) {
         return nullptr;
     }
     if (!TUPCEReader::deriveNumberSystemAndCheckDigit(text, parity)) {
@@ -288,8 +289,8 @@ std::unique_ptr<TReadResult> TUPCEANEdgeReader::readUPCE(int32_t rowNumber, cons
 }
 
 std::unique_ptr<TReadResult> TUPCEANEdgeReader::finish(int32_t rowNumber, const TBitArray& row,
-                                                       std::u16string& text, TBarcodeFormat format, size_t bar,
-                                                       size_t last, const TDecodeHints* hints) {
+                                                       std::u16string& text, TBarcodeFormat format,
+                                                       size_t bar, size_t last, const TDecodeHints* hints) {
     const auto y = static_cast<float>(rowNumber);
     // The middles of the start and end guards, as the width readers give them.
     const int32_t left = (FEdges[bar] + FEdges[bar + 3]) / 2;

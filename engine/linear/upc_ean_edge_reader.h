@@ -39,8 +39,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,6 +82,16 @@ private:
     std::unique_ptr<TReadResult> readUPCE(int32_t rowNumber, const TBitArray& row, size_t bar,
                                           const TDecodeHints* hints);
 
+    // The module width and bar gain of a symbol from element `bar` to
+    // element `last` (its last bar), the module measured from `bar` to
+    // element `spanEnd` over `modules` modules; nothing when the row ends
+    // too soon, a quiet zone is missing or a guard does not fit.
+    struct TMeasure {
+        float module;
+        float gain;
+    };
+    std::optional<TMeasure> measure(size_t bar, size_t last, size_t spanEnd, float modules,
+                                    std::initializer_list<std::pair<size_t, size_t>> guards);
     // Width of element k (FEdges[k] .. FEdges[k + 1]).
     float width(size_t k) const;
     // Whether elements first .. first + count - 1 (bars and spaces of one module each)
