@@ -16,6 +16,22 @@ namespace pavonis::datamatrix {
 
 namespace {
 using TPoint = TResultPoint;
+
+// A top-right candidate: `to` moved on along the line from `from` by one
+// module of the opposite side (`sideStart` to `sideEnd` over `modules`);
+// nothing when `from` and `to` coincide.
+std::optional<TPoint> beyond(const TPoint& from, const TPoint& to, const TPoint& sideStart,
+                             const TPoint& sideEnd, int32_t modules) {
+    const float corr =
+        static_cast<float>(TDataMatrixDetector::distance(sideStart, sideEnd)) / static_cast<float>(modules);
+    const int32_t norm = TDataMatrixDetector::distance(from, to);
+    if (norm == 0) {
+        return std::nullopt;
+    }
+    const float cos = (to.x() - from.x()) / static_cast<float>(norm);
+    const float sin = (to.y() - from.y()) / static_cast<float>(norm);
+    return TPoint(to.x() + corr * cos, to.y() + corr * sin);
+}
 } // namespace
 
 std::u16string TDataMatrixDetector::TResultPointsAndTransitions::ToString() const {
@@ -233,34 +249,22 @@ std::optional<TPoint> TDataMatrixDetector::correctTopRight(const TResultPoint& b
                                                            const TResultPoint& topLeft,
                                                            const TResultPoint& topRight,
                                                            int32_t dimension) const {
-    float corr = static_cast<float>(distance(bottomLeft, bottomRight)) / static_cast<float>(dimension);
-    int32_t norm = distance(topLeft, topRight);
-    if (norm == 0) {
+    const std::optional<TPoint> c1 = beyond(topLeft, topRight, bottomLeft, bottomRight, dimension);
+    const std::optional<TPoint> c2 = beyond(bottomRight, topRight, bottomLeft, topLeft, dimension);
+    if (!c1 || !c2) {
         return std::nullopt;
     }
-    float cos = (topRight.x() - topLeft.x()) / static_cast<float>(norm);
-    float sin = (topRight.y() - topLeft.y()) / static_cast<float>(norm);
-    const TPoint c1(topRight.x() + corr * cos, topRight.y() + corr * sin);
 
-    corr = static_cast<float>(distance(bottomLeft, topLeft)) / static_cast<float>(dimension);
-    norm = distance(bottomRight, topRight);
-    if (norm == 0) {
-        return std::nullopt;
+    if (!isValid(*c1)) {
+        return isValid(*c2) ? c2 : std::nullopt;
     }
-    cos = (topRight.x() - bottomRight.x()) / static_cast<float>(norm);
-    sin = (topRight.y() - bottomRight.y()) / static_cast<float>(norm);
-    const TPoint c2(topRight.x() + corr * cos, topRight.y() + corr * sin);
-
-    if (!isValid(c1)) {
-        return isValid(c2) ? std::optional<TPoint>(c2) : std::nullopt;
-    }
-    if (!isValid(c2)) {
+    if (!isValid(*c2)) {
         return c1;
     }
     // In a square symbol both timing patterns have the same number of modules:
     // keep the candidate whose two sides agree best (ties keep c1).
-    const int32_t l1 = std::abs(countTransitions(topLeft, c1) - countTransitions(bottomRight, c1));
-    const int32_t l2 = std::abs(countTransitions(topLeft, c2) - countTransitions(bottomRight, c2));
+    const int32_t l1 = std::abs(countTransitions(topLeft, *c1) - countTransitions(bottomRight, *c1));
+    const int32_t l2 = std::abs(countTransitions(topLeft, *c2) - countTransitions(bottomRight, *c2));
     return l2 < l1 ? c2 : c1;
 }
 
@@ -269,34 +273,22 @@ std::optional<TPoint> TDataMatrixDetector::correctTopRight(const TResultPoint& b
 std::optional<TPoint> TDataMatrixDetector::correctTopRightRectangular(
     const TResultPoint& bottomLeft, const TResultPoint& bottomRight, const TResultPoint& topLeft,
     const TResultPoint& topRight, int32_t dimensionTop, int32_t dimensionRight) const {
-    float corr = static_cast<float>(distance(bottomLeft, bottomRight)) / static_cast<float>(dimensionTop);
-    int32_t norm = distance(topLeft, topRight);
-    if (norm == 0) {
+    const std::optional<TPoint> c1 = beyond(topLeft, topRight, bottomLeft, bottomRight, dimensionTop);
+    const std::optional<TPoint> c2 = beyond(bottomRight, topRight, bottomLeft, topLeft, dimensionRight);
+    if (!c1 || !c2) {
         return std::nullopt;
     }
-    float cos = (topRight.x() - topLeft.x()) / static_cast<float>(norm);
-    float sin = (topRight.y() - topLeft.y()) / static_cast<float>(norm);
-    const TPoint c1(topRight.x() + corr * cos, topRight.y() + corr * sin);
 
-    corr = static_cast<float>(distance(bottomLeft, topLeft)) / static_cast<float>(dimensionRight);
-    norm = distance(bottomRight, topRight);
-    if (norm == 0) {
-        return std::nullopt;
+    if (!isValid(*c1)) {
+        return isValid(*c2) ? c2 : std::nullopt;
     }
-    cos = (topRight.x() - bottomRight.x()) / static_cast<float>(norm);
-    sin = (topRight.y() - bottomRight.y()) / static_cast<float>(norm);
-    const TPoint c2(topRight.x() + corr * cos, topRight.y() + corr * sin);
-
-    if (!isValid(c1)) {
-        return isValid(c2) ? std::optional<TPoint>(c2) : std::nullopt;
-    }
-    if (!isValid(c2)) {
+    if (!isValid(*c2)) {
         return c1;
     }
-    const int32_t l1 = std::abs(dimensionTop - countTransitions(topLeft, c1)) +
-                       std::abs(dimensionRight - countTransitions(bottomRight, c1));
-    const int32_t l2 = std::abs(dimensionTop - countTransitions(topLeft, c2)) +
-                       std::abs(dimensionRight - countTransitions(bottomRight, c2));
+    const int32_t l1 = std::abs(dimensionTop - countTransitions(topLeft, *c1)) +
+                       std::abs(dimensionRight - countTransitions(bottomRight, *c1));
+    const int32_t l2 = std::abs(dimensionTop - countTransitions(topLeft, *c2)) +
+                       std::abs(dimensionRight - countTransitions(bottomRight, *c2));
     return l2 < l1 ? c2 : c1;
 }
 
