@@ -133,6 +133,7 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
         return FBlackPoints[static_cast<size_t>(by) * static_cast<size_t>(subWidth) +
                             static_cast<size_t>(bx)];
     };
+    FFlatBlocks = 0;
     for (int32_t by = 0; by < subHeight; ++by) {
         const int32_t yoffset = std::min(by << BLOCK_SIZE_POWER, maxYOffset);
         uint16_t* sums = FColumnSums.data();
@@ -169,6 +170,7 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
                 // (already decided) suggest a higher one, which keeps flat
                 // parts inside a dark symbol dark.
                 average = minimum >> 1;
+                ++FFlatBlocks;
                 if (bx > 0 && by > 0) {
                     const int32_t neighbour =
                         (blackPoint(bx, by - 1) + 2 * blackPoint(bx - 1, by) + blackPoint(bx - 1, by - 1)) >>

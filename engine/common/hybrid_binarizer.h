@@ -34,6 +34,9 @@ public:
 
     std::shared_ptr<const TBitMatrix> BlackMatrix() override;
     std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const override;
+    // Blocks of the last black matrix whose pixels span at most
+    // MIN_DYNAMIC_RANGE levels (taken as ground, whatever their level).
+    int32_t flatBlocks() const { return FFlatBlocks; }
 
 protected:
     void forgetSource() override;
@@ -41,6 +44,7 @@ protected:
 private:
     std::shared_ptr<TBitMatrix> matrix;
     bool FMatrixReady = false; // matrix holds the current source's black matrix
+    int32_t FFlatBlocks = 0;
     std::vector<int32_t> FBlackPoints;
     // Per column of one band of 8 rows: sum, minimum and maximum of its pixels.
     std::vector<uint16_t> FColumnSums;

@@ -175,9 +175,9 @@ TTwoDimensionalAttempts::TTwoDimensionalAttempts(bool readQRCode, bool readDataM
     : FReadQRCode(readQRCode), FReadDataMatrix(readDataMatrix) {}
 
 const std::vector<std::string>& TTwoDimensionalAttempts::attemptNames() {
-    static const std::vector<std::string> names{"2d-locate",   "2d-inverted",        "2d-halved", "2d-stretched",
-                                                "2d-smoothed", "2d-doubled-regions", "2d-doubled",
-                                                "2d-finder-triples", "2d-dots"};
+    static const std::vector<std::string> names{
+        "2d-locate",   "2d-inverted",        "2d-inverted-grey", "2d-halved",         "2d-stretched",
+        "2d-smoothed", "2d-doubled-regions", "2d-doubled",       "2d-finder-triples", "2d-dots"};
     return names;
 }
 
@@ -250,8 +250,10 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     };
     // One binarizer for every derived image, kept between frames for its
     // buffers (setSource forgets what it decided for the previous image).
+    // With onlyWithFlatBlocks, the image is read only when its black matrix
+    // has flat blocks (see invertedGrey).
     const auto readGreyImage = [&](std::vector<uint8_t>& grey, int32_t width, int32_t height,
-                                   const char* attempt, float scale) {
+                                   const char* attempt, float scale, bool onlyWithFlatBlocks = false) {
         TGreySource greySource(std::move(grey), width, height);
         if (FBinarizer) {
             FBinarizer->setSource(&greySource);
@@ -261,7 +263,9 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         bool done = false;
         {
             TBinaryBitmap image(FBinarizer.get());
-            done = readImage(image, true, attempt, scale);
+            if (!onlyWithFlatBlocks || (image.BlackMatrix() != nullptr && FBinarizer->flatBlocks() > 0)) {
+                done = readImage(image, true, attempt, scale);
+            }
         }
         grey = greySource.release();
         return done;
@@ -294,6 +298,21 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         const bool done = readImage(image, true, "2d-inverted", 1.0f);
         FInvertedDots = FLocator.dotRegions();
         return done;
+    };
+    // Light modules on a dark ground, thresholded anew. The binarizer takes
+    // a flat block (one that spans few grey levels) for ground, light, at
+    // any level: a flat dark surround is light in the first pass's matrix,
+    // so its inverse is dark right up to the symbol and the finder patterns
+    // lose their quiet zone. The inverted grey frame, binarized on its own,
+    // keeps that surround light. Without flat blocks its matrix is the
+    // inverse already read (but for pixels exactly at a threshold): it is
+    // read only when it has some.
+    const auto invertedGrey = [&] {
+        FWork.resize(grey.size());
+        for (size_t i = 0; i < grey.size(); ++i) {
+            FWork[i] = static_cast<uint8_t>(255 - grey[i]);
+        }
+        return readGreyImage(FWork, width, height, "2d-inverted-grey", 1.0f, true);
     };
     // Half the size: large modules, noise and grain average out.
     const auto halved = [&] {
@@ -447,8 +466,8 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         }
         return FDotJoiner.join(FInverted, grey, true, FInvertedDots, std::cref(readPatch));
     };
-    static_cast<void>(locate() || inverted() || halved() || stretched() || smoothed() || doubledRegions() ||
-                      doubled() || finderTriples() || dots());
+    static_cast<void>(locate() || inverted() || invertedGrey() || halved() || stretched() || smoothed() ||
+                      doubledRegions() || doubled() || finderTriples() || dots());
 }
 
 std::unique_ptr<TReadResult> TTwoDimensionalAttempts::tryTwoDimensionalAttempts(TLuminanceSource& source,

@@ -2,9 +2,9 @@
 // after the first pass over a frame found nothing.
 //
 // Each attempt is a small named step: it makes another black image of the
-// frame (the first pass's own matrix, its inverse, a smoothed, a
-// contrast-stretched, a halved or a doubled grey image) and runs the 2-D
-// readers on it: the QR Code reader, the centre-out Data Matrix reader and the
+// frame (the first pass's own matrix, its inverse, the inverted grey image,
+// a smoothed, a contrast-stretched, a halved or a doubled grey image) and
+// runs the 2-D readers on it: the QR Code reader, the centre-out Data Matrix reader and the
 // whole-frame Data Matrix locator (frame_locator.h); then come further
 // triples of QR finder centres (finder_triples.h) and, last, Data Matrix
 // symbols printed as separate dots, in crops where the dots are joined into

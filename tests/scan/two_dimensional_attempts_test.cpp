@@ -1,7 +1,8 @@
 // The 2-D fallback attempts behind TScanManager: zint symbols placed into
 // small synthetic frames in the ways the first pass misses them (off the
-// centre, turned, light on dark, two-pixel modules, noise, tilted), and frames
-// without a symbol that must stay without a result.
+// centre, turned, light on dark, also in a wide flat dark surround, two-pixel
+// modules, noise, tilted), and frames without a symbol that must stay without
+// a result.
 #include "engine/common/binary_bitmap.h"
 #include "engine/common/hybrid_binarizer.h"
 #include "engine/scan/multi_format_reader.h"
@@ -28,9 +29,10 @@ struct TLook {
     bool inverted = false;
     int32_t noisePercent = 0;    // share of pixels replaced by random grey
     bool clutterAtCentre = false; // a dark block and bars at the frame centre
+    int32_t light = 215;          // grey of the light pixels (dark ones are 40)
 };
 
-// A grey frame: dark 40, light 215, then the look applied.
+// A grey frame: dark 40, light `look.light`, then the look applied.
 TBitmap frameOf(const TBitMatrix& image, const TLook& look) {
     TBitmap frame(image.Width(), image.Height());
     uint32_t random = 12345;
@@ -50,7 +52,7 @@ TBitmap frameOf(const TBitMatrix& image, const TLook& look) {
             if (look.inverted) {
                 dark = !dark;
             }
-            int32_t grey = dark ? 40 : 215;
+            int32_t grey = dark ? 40 : look.light;
             if (look.noisePercent > 0 && static_cast<int32_t>(next() % 100) < look.noisePercent) {
                 grey = static_cast<int32_t>(next() % 256);
             }
@@ -100,6 +102,8 @@ TEST(TwoDimensionalAttempts, ReadWhatTheFirstPassMisses) {
          {false, 12, false}},
         {"QR Code light on dark", F::QR_CODE, BARCODE_QRCODE, "LIGHT ON DARK", 0, 320, 240, {160, 120, 5, 4},
          {true, 0, false}},
+        {"QR Code light on dark in a wide, flat dark surround", F::QR_CODE, BARCODE_QRCODE, "SN-4711-0815-A", 0,
+         1280, 720, {474, 374, 4, 0}, {true, 0, false, 170}},
         {"QR Code version 1 tilted", F::QR_CODE, BARCODE_QRCODE, "TILTED VERSION 1", 1, 320, 240,
          {160, 120, 5, 1, 0.1f}, {}},
         {"QR Code with modules under two pixels", F::QR_CODE, BARCODE_QRCODE, "SMALL MODULES 42", 0, 320, 240,
