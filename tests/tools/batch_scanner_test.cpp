@@ -72,6 +72,53 @@ TEST_F(BatchScanner, LoadsPixelsInBlueGreenRedOrder) {
     EXPECT_EQ(std::get<TBitmap>(loaded).Pixels(), frame.Pixels());
 }
 
+// Every kind of pixel the loader takes ends as the same blue-green-red
+// frame: 8-bit and 16-bit grey and colour PNM (16-bit samples most
+// significant byte first, every PNM scaled by its largest value), grey with
+// alpha and colour with alpha PNG. 16-bit PNM samples used to be read in the
+// machine's byte order, and a 16-bit grey PGM came out as garbage past its
+// first third (converted to colour as 8-bit data, then read twice over).
+TEST_F(BatchScanner, LoadsEveryChannelLayoutAsTheSameColours) {
+    constexpr int32_t width = 16;
+    constexpr int32_t height = 3;
+    const auto level = [](int32_t x, int32_t y) { return static_cast<uint8_t>(x * 13 + y * 71); };
+    std::string grey8 = "P5\n16 3\n255\n";
+    std::string grey16 = "P5\n16 3\n65535\n";
+    std::string colour16 = "P6\n16 3\n65535\n";
+    std::vector<uint8_t> greyAlpha;
+    std::vector<uint8_t> colourAlpha;
+    TBitmap greyFrame(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t v = level(x, y);
+            grey8.push_back(static_cast<char>(v));
+            grey16 += {static_cast<char>(v), static_cast<char>(v)}; // v * 257, scaled back to v
+            for (int32_t c = 0; c < 3; ++c) {
+                colour16 += {static_cast<char>(v), static_cast<char>(v)};
+            }
+            greyAlpha.insert(greyAlpha.end(), {v, 200});
+            colourAlpha.insert(colourAlpha.end(), {v, v, v, 100});
+            uint8_t* pixel = greyFrame.ScanLine(y) + 3 * x;
+            pixel[0] = pixel[1] = pixel[2] = v;
+        }
+    }
+    const std::string greyAlphaPng = pathOf("grey-alpha.png");
+    const std::string colourAlphaPng = pathOf("colour-alpha.png");
+    ASSERT_NE(stbi_write_png(greyAlphaPng.c_str(), width, height, 2, greyAlpha.data(), width * 2), 0);
+    ASSERT_NE(stbi_write_png(colourAlphaPng.c_str(), width, height, 4, colourAlpha.data(), width * 4), 0);
+    for (const std::string& path : {writeText("grey8.pgm", grey8), writeText("grey16.pgm", grey16),
+                                    writeText("colour16.ppm", colour16), greyAlphaPng, colourAlphaPng}) {
+        SCOPED_TRACE(path);
+        const auto loaded = loadImage(path);
+        ASSERT_TRUE(std::holds_alternative<TBitmap>(loaded)) << std::get<TLoadError>(loaded).reason;
+        EXPECT_EQ(std::get<TBitmap>(loaded).Pixels(), greyFrame.Pixels());
+    }
+    // Levels 0 .. 15 cover the whole range.
+    const auto fourBits = loadImage(writeText("grey4.pgm", std::string("P5\n3 1\n15\n") + '\0' + '\7' + '\17'));
+    ASSERT_TRUE(std::holds_alternative<TBitmap>(fourBits)) << std::get<TLoadError>(fourBits).reason;
+    EXPECT_EQ(std::get<TBitmap>(fourBits).Pixels(), (std::vector<uint8_t>{0, 0, 0, 119, 119, 119, 255, 255, 255}));
+}
+
 TEST_F(BatchScanner, UnreadableFilesNameTheirReason) {
     struct TCase {
         std::string path;

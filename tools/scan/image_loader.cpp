@@ -1,5 +1,6 @@
-// Image loading through stb_image: read the file ourselves (so that a missing
-// or unreadable file gets the system's reason), then decode from memory.
+// Image loading: read the file ourselves (so that a missing or unreadable
+// file gets the system's reason), then decode from memory: binary PGM/PPM
+// here, every other format through stb_image.
 #include "tools/scan/image_loader.h"
 
 #include "tools/scan/platform_io.h"
@@ -63,22 +64,38 @@ std::optional<TLoadError> checkPixelCount(int64_t width, int64_t height, int64_t
     return std::nullopt;
 }
 
-// The header of a binary PGM (P5) or PPM (P6): magic, width, height and
-// largest sample value as decimal numbers separated by white space and
-// '#' comments, then one white-space byte, then the samples (two bytes each
-// when the largest value exceeds 255). Checked here because the decoder
-// fills the part of the pixels a short file lacks with whatever memory held.
-std::optional<TLoadError> checkPnm(std::span<const unsigned char> bytes, int64_t maxPixels) {
+// A binary PGM (P5) or PPM (P6): magic, width, height and largest sample
+// value as decimal numbers separated by white space and '#' comments, then
+// one white-space byte, then the samples, row after row (two bytes each,
+// most significant first, when the largest value exceeds 255). Decoded here
+// rather than by stb: the header is checked before anything is reserved (a
+// short file would otherwise be filled with whatever memory held), and stb
+// reads 16-bit samples in the machine's byte order and, for grey ones,
+// converts them to colour as if they had 8 bits.
+struct TPnm {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t maxValue = 0;
+    int64_t channels = 0;
+    size_t samples = 0; // where the samples begin
+};
+
+// Nothing when the bytes are not a binary PNM.
+std::optional<std::variant<TPnm, TLoadError>> readPnmHeader(std::span<const unsigned char> bytes,
+                                                           int64_t maxPixels) {
     if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) {
         return std::nullopt; // not a binary PNM
     }
     const char* kind = bytes[1] == '5' ? "PGM" : "PPM";
     const int64_t channels = bytes[1] == '5' ? 1 : 3;
+    const auto isSpace = [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
     size_t position = 2;
     const auto skipSpaceAndComments = [&] {
         while (position < bytes.size()) {
             const unsigned char c = bytes[position];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            if (isSpace(c)) {
                 ++position;
             } else if (c == '#') {
                 while (position < bytes.size() && bytes[position] != '\n' && bytes[position] != '\r') {
@@ -104,7 +121,7 @@ std::optional<TLoadError> checkPnm(std::span<const unsigned char> bytes, int64_t
     const auto width = readNumber();
     const auto height = readNumber();
     const auto maxValue = readNumber();
-    if (!width || !height || !maxValue) {
+    if (!width || !height || !maxValue || (position < bytes.size() && !isSpace(bytes[position]))) {
         return TLoadError{std::string("malformed ") + kind + " header"};
     }
     if (*width >= HUGE_DIMENSION || *height >= HUGE_DIMENSION || *maxValue >= HUGE_DIMENSION) {
@@ -116,7 +133,7 @@ std::optional<TLoadError> checkPnm(std::span<const unsigned char> bytes, int64_t
                           " (1 to 65535 are possible)"};
     }
     if (auto error = checkPixelCount(*width, *height, maxPixels)) {
-        return error;
+        return *error;
     }
     const int64_t expected = *width * *height * channels * (*maxValue > 255 ? 2 : 1);
     const int64_t available =
@@ -126,7 +143,37 @@ std::optional<TLoadError> checkPnm(std::span<const unsigned char> bytes, int64_t
                           describeSize(*width, *height) + " (" + std::to_string(expected) +
                           " bytes), the file holds " + std::to_string(available)};
     }
-    return std::nullopt;
+    return TPnm{*width, *height, *maxValue, channels, position + 1};
+}
+
+// The samples scaled from 0 .. maxValue onto 0 .. 255 (a value above the
+// largest counts as the largest); grey gives its level to all three colours.
+TBitmap decodePnm(std::span<const unsigned char> bytes, const TPnm& pnm) {
+    TBitmap frame(static_cast<int32_t>(pnm.width), static_cast<int32_t>(pnm.height));
+    const bool wide = pnm.maxValue > 255;
+    const auto maxValue = static_cast<uint32_t>(pnm.maxValue);
+    const unsigned char* sample = bytes.data() + pnm.samples;
+    const auto next = [&]() -> uint8_t {
+        uint32_t value = *sample++;
+        if (wide) {
+            value = (value << 8) | *sample++;
+        }
+        value = std::min(value, maxValue);
+        return static_cast<uint8_t>((value * 255 + maxValue / 2) / maxValue);
+    };
+    for (int32_t y = 0; y < frame.Height(); ++y) {
+        uint8_t* target = frame.ScanLine(y);
+        for (int32_t x = 0; x < frame.Width(); ++x, target += 3) {
+            if (pnm.channels == 1) {
+                target[0] = target[1] = target[2] = next();
+            } else {
+                target[2] = next(); // red
+                target[1] = next();
+                target[0] = next();
+            }
+        }
+    }
+    return frame;
 }
 
 // The chunks of a PNG: length (4 bytes, big-endian), type (4), data, CRC (4).
@@ -177,8 +224,11 @@ std::variant<TBitmap, TLoadError> decodeImage(std::span<const unsigned char> byt
         return TLoadError{"file too large"};
     }
     const int length = static_cast<int>(bytes.size());
-    if (auto error = checkPnm(bytes, maxPixels)) {
-        return *error;
+    if (auto pnm = readPnmHeader(bytes, maxPixels)) {
+        if (auto* error = std::get_if<TLoadError>(&*pnm)) {
+            return *error;
+        }
+        return decodePnm(bytes, std::get<TPnm>(*pnm));
     }
     if (auto error = checkPngChunks(bytes)) {
         return *error;
@@ -192,22 +242,29 @@ std::variant<TBitmap, TLoadError> decodeImage(std::span<const unsigned char> byt
         }
     }
 
+    // The image's own channels, turned into blue-green-red here.
     const std::unique_ptr<unsigned char, TPixelFree> pixels(
-        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 3));
+        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
     if (!pixels) {
         return TLoadError{failureReason(stbi_failure_reason())};
     }
+    if (channels < 1 || channels > 4) {
+        return TLoadError{"image with " + std::to_string(channels) + " channels"};
+    }
 
-    // stb gives red-green-blue; the frame wants blue-green-red.
+    // Grey (with or without alpha) gives its level to all three colours,
+    // red-green-blue (with or without alpha) its colours; alpha is dropped.
     TBitmap frame(width, height);
-    const auto rowBytes = static_cast<size_t>(width) * 3;
+    const auto step = static_cast<size_t>(channels);
+    const bool grey = channels < 3;
+    const auto rowBytes = static_cast<size_t>(width) * step;
     for (int32_t y = 0; y < height; ++y) {
         const unsigned char* source = pixels.get() + static_cast<size_t>(y) * rowBytes;
         uint8_t* target = frame.ScanLine(y);
-        for (size_t i = 0; i < rowBytes; i += 3) {
-            target[i] = source[i + 2];
-            target[i + 1] = source[i + 1];
-            target[i + 2] = source[i];
+        for (int32_t x = 0; x < width; ++x, source += step, target += 3) {
+            target[0] = source[grey ? 0 : 2];
+            target[1] = source[grey ? 0 : 1];
+            target[2] = source[0];
         }
     }
     return frame;
