@@ -1,7 +1,8 @@
 // Loads an image file (PNG, JPEG, BMP, PGM/PPM, ...) into a 24-bit frame.
 //
 // Grey and paletted images become grey BGR pixels; an alpha channel is
-// dropped. On failure the result holds a short reason ("No such file or
+// dropped. PGM/PPM samples (8 or 16 bits) are scaled from 0 .. their
+// largest value onto 0 .. 255. On failure the result holds a short reason ("No such file or
 // directory", "unknown image type", ...) instead of a frame; the reason is
 // never empty.
 //
