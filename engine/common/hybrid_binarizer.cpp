@@ -133,7 +133,8 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
         return FBlackPoints[static_cast<size_t>(by) * static_cast<size_t>(subWidth) +
                             static_cast<size_t>(bx)];
     };
-    FFlatBlocks = 0;
+    FFlatSquares = 0;
+    FFlat.assign(FBlackPoints.size(), 0);
     for (int32_t by = 0; by < subHeight; ++by) {
         const int32_t yoffset = std::min(by << BLOCK_SIZE_POWER, maxYOffset);
         uint16_t* sums = FColumnSums.data();
@@ -170,8 +171,12 @@ std::shared_ptr<const TBitMatrix> THybridBinarizer::BlackMatrix() {
                 // (already decided) suggest a higher one, which keeps flat
                 // parts inside a dark symbol dark.
                 average = minimum >> 1;
-                ++FFlatBlocks;
+                const size_t block = static_cast<size_t>(by) * static_cast<size_t>(subWidth) +
+                                     static_cast<size_t>(bx);
+                FFlat[block] = 1;
                 if (bx > 0 && by > 0) {
+                    const size_t above = block - static_cast<size_t>(subWidth);
+                    FFlatSquares += FFlat[block - 1] & FFlat[above] & FFlat[above - 1];
                     const int32_t neighbour =
                         (blackPoint(bx, by - 1) + 2 * blackPoint(bx - 1, by) + blackPoint(bx - 1, by - 1)) >>
                         2;

@@ -34,9 +34,10 @@ public:
 
     std::shared_ptr<const TBitMatrix> BlackMatrix() override;
     std::unique_ptr<TBinarizer> createBinarizer(TLuminanceSource* source) const override;
-    // Blocks of the last black matrix whose pixels span at most
-    // MIN_DYNAMIC_RANGE levels (taken as ground, whatever their level).
-    int32_t flatBlocks() const { return FFlatBlocks; }
+    // In the last black matrix, the 2 x 2 squares of flat blocks (blocks
+    // whose pixels span at most MIN_DYNAMIC_RANGE levels, taken as ground
+    // whatever their level): ground wider than a speck of noise.
+    int32_t flatSquares() const { return FFlatSquares; }
 
 protected:
     void forgetSource() override;
@@ -44,7 +45,8 @@ protected:
 private:
     std::shared_ptr<TBitMatrix> matrix;
     bool FMatrixReady = false; // matrix holds the current source's black matrix
-    int32_t FFlatBlocks = 0;
+    int32_t FFlatSquares = 0;
+    std::vector<uint8_t> FFlat; // per block: 1 when flat
     std::vector<int32_t> FBlackPoints;
     // Per column of one band of 8 rows: sum, minimum and maximum of its pixels.
     std::vector<uint16_t> FColumnSums;

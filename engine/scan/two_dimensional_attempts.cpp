@@ -250,10 +250,10 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     };
     // One binarizer for every derived image, kept between frames for its
     // buffers (setSource forgets what it decided for the previous image).
-    // With onlyWithFlatBlocks, the image is read only when its black matrix
-    // has flat blocks (see invertedGrey).
+    // With onlyWithFlatGround, the image is read only when its black matrix
+    // has some flat ground (see invertedGrey).
     const auto readGreyImage = [&](std::vector<uint8_t>& grey, int32_t width, int32_t height,
-                                   const char* attempt, float scale, bool onlyWithFlatBlocks = false) {
+                                   const char* attempt, float scale, bool onlyWithFlatGround = false) {
         TGreySource greySource(std::move(grey), width, height);
         if (FBinarizer) {
             FBinarizer->setSource(&greySource);
@@ -263,7 +263,7 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
         bool done = false;
         {
             TBinaryBitmap image(FBinarizer.get());
-            if (!onlyWithFlatBlocks || (image.BlackMatrix() != nullptr && FBinarizer->flatBlocks() > 0)) {
+            if (!onlyWithFlatGround || (image.BlackMatrix() != nullptr && FBinarizer->flatSquares() > 0)) {
                 done = readImage(image, true, attempt, scale);
             }
         }
@@ -305,8 +305,9 @@ void TTwoDimensionalAttempts::run(TLuminanceSource& source, TBinaryBitmap& first
     // so its inverse is dark right up to the symbol and the finder patterns
     // lose their quiet zone. The inverted grey frame, binarized on its own,
     // keeps that surround light. Without flat blocks its matrix is the
-    // inverse already read (but for pixels exactly at a threshold): it is
-    // read only when it has some.
+    // inverse already read (but for pixels exactly at a threshold), and a
+    // flat block alone (a speck in noise) is no surround: it is read only
+    // when it has a 2 x 2 square of flat blocks.
     const auto invertedGrey = [&] {
         FWork.resize(grey.size());
         for (size_t i = 0; i < grey.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "tools/scan/platform_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -152,14 +153,21 @@ TBitmap decodePnm(std::span<const unsigned char> bytes, const TPnm& pnm) {
     TBitmap frame(static_cast<int32_t>(pnm.width), static_cast<int32_t>(pnm.height));
     const bool wide = pnm.maxValue > 255;
     const auto maxValue = static_cast<uint32_t>(pnm.maxValue);
+    const auto scaled = [&](uint32_t value) {
+        return static_cast<uint8_t>((std::min(value, maxValue) * 255 + maxValue / 2) / maxValue);
+    };
+    std::array<uint8_t, 256> narrow{}; // the scaled level of each 8-bit sample
+    for (uint32_t value = 0; value < narrow.size(); ++value) {
+        narrow[value] = scaled(value);
+    }
     const unsigned char* sample = bytes.data() + pnm.samples;
     const auto next = [&]() -> uint8_t {
-        uint32_t value = *sample++;
-        if (wide) {
-            value = (value << 8) | *sample++;
+        if (!wide) {
+            return narrow[*sample++];
         }
-        value = std::min(value, maxValue);
-        return static_cast<uint8_t>((value * 255 + maxValue / 2) / maxValue);
+        const uint32_t value = (uint32_t{sample[0]} << 8) | sample[1];
+        sample += 2;
+        return scaled(value);
     };
     for (int32_t y = 0; y < frame.Height(); ++y) {
         uint8_t* target = frame.ScanLine(y);
