@@ -1,6 +1,8 @@
 // Row binarization from a per-row histogram.
 #include "engine/common/global_histogram_binarizer.h"
 
+#include "engine/common/level_histogram.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -107,22 +109,7 @@ std::shared_ptr<TBitArray> TGlobalHistogramBinarizer::GetBlackRow(int32_t y, std
         FLuminances = source->getRow(y, std::move(FLuminances));
         values = FLuminances.data();
     }
-    // Four histograms over every fourth pixel, added at the end: neighbours
-    // of one grey level then do not wait on each other's count.
-    std::array<std::array<int32_t, LUMINANCE_BUCKETS>, 4> partial{};
-    int32_t i = 0;
-    for (; i + 4 <= width; i += 4) {
-        ++partial[0][static_cast<size_t>(values[i] >> LUMINANCE_SHIFT)];
-        ++partial[1][static_cast<size_t>(values[i + 1] >> LUMINANCE_SHIFT)];
-        ++partial[2][static_cast<size_t>(values[i + 2] >> LUMINANCE_SHIFT)];
-        ++partial[3][static_cast<size_t>(values[i + 3] >> LUMINANCE_SHIFT)];
-    }
-    for (; i < width; ++i) {
-        ++partial[0][static_cast<size_t>(values[i] >> LUMINANCE_SHIFT)];
-    }
-    for (size_t b = 0; b < FBuckets.size(); ++b) {
-        FBuckets[b] = partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
-    }
+    countLevels<LUMINANCE_SHIFT>(values, static_cast<size_t>(width), FBuckets);
     const std::optional<int32_t> blackPoint = estimateBlackPoint(FBuckets);
     if (!blackPoint) {
         if (keepable) {

@@ -204,27 +204,16 @@ std::optional<TUPCEANReader::TRange> TUPCEANReader::findStartGuardPattern(const 
     }
 }
 
-bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
+bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int32_t, 4> counters, int32_t rowOffset,
                                 std::span<const TDigitPattern> patterns, int32_t& digit) {
     digit = -1;
     if (!recordPattern(row, rowOffset, counters)) {
         return false;
     }
-    if (counters.size() != std::tuple_size_v<TDigitPattern>) {
-        int32_t bestVariance = UPCEAN_AVG_LIMIT;
-        for (size_t i = 0; i < patterns.size(); ++i) {
-            const int32_t variance = patternVariance(counters, patterns[i], UPCEAN_ELEMENT_LIMIT);
-            if (variance < bestVariance) {
-                bestVariance = variance;
-                digit = static_cast<int32_t>(i);
-            }
-        }
-        return digit >= 0;
-    }
     // What patternVariance gives for each pattern, with the module width and
-    // the element limit worked out once: every digit pattern spans 7 modules,
-    // so they are the same for all of them (a pattern of another length takes
-    // the general path).
+    // the element limit worked out once: the digit patterns all span 7
+    // modules, so they are the same for all of them (a pattern of another
+    // length takes patternVariance itself).
     constexpr int32_t DIGIT_MODULES = 7;
     int32_t total = 0;
     for (const int32_t counter : counters) {
@@ -267,7 +256,7 @@ bool TUPCEANReader::decodeDigit(const TBitArray& row, std::span<int32_t> counter
     return digit >= 0;
 }
 
-bool TUPCEANReader::decodeLGDigits(const TBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+bool TUPCEANReader::decodeLGDigits(const TBitArray& row, std::span<int32_t, 4> counters, int32_t& rowOffset,
                                    std::u16string& resultString, int32_t& lgPatternFound) {
     const int32_t end = row.Size();
     for (int32_t x = 0; x < 6 && rowOffset < end; ++x) {

@@ -140,7 +140,7 @@ public:
     // Measures four elements from rowOffset into counters and sets digit to
     // the index of the best-matching pattern (the lower index on a tie).
     // False (digit = -1) when the row ends or no pattern matches.
-    static bool decodeDigit(const TBitArray& row, std::span<int32_t> counters, int32_t rowOffset,
+    static bool decodeDigit(const TBitArray& row, std::span<int32_t, 4> counters, int32_t rowOffset,
                             std::span<const TDigitPattern> patterns, int32_t& digit);
 
     // Reads up to six digits from rowOffset with the L and G patterns
@@ -149,7 +149,7 @@ public:
     // the row's end. lgPatternFound gets one bit per digit, the first digit
     // in bit 5, set where the digit had G parity. False when a digit does not
     // read.
-    static bool decodeLGDigits(const TBitArray& row, std::span<int32_t> counters, int32_t& rowOffset,
+    static bool decodeLGDigits(const TBitArray& row, std::span<int32_t, 4> counters, int32_t& rowOffset,
                                std::u16string& resultString, int32_t& lgPatternFound);
 
     // The EAN/UPC modulo-10 check, check digit last: weight 3 on the digit

@@ -4,8 +4,9 @@
 
 #include "engine/common/barcode_format.h"
 #include "engine/common/grid_sampler.h"
-#include "engine/common/perspective_transform.h"
 #include "engine/common/hybrid_binarizer.h"
+#include "engine/common/level_histogram.h"
+#include "engine/common/perspective_transform.h"
 #include "engine/qrcode/corner_search.h"
 #include "engine/scan/level_range.h"
 
@@ -84,24 +85,8 @@ void smooth(const std::vector<uint8_t>& grey, int32_t width, int32_t height, std
 // the pixels onto 0 ... 255: a dim or washed-out frame gets the contrast the
 // binarizer's flat-block rule asks for. False when the frame is flat.
 bool stretch(const std::vector<uint8_t>& grey, std::vector<uint8_t>& out) {
-    // Four partial histograms, so that runs of one grey level (common in
-    // printed and synthetic frames) do not wait on one counter.
-    std::array<std::array<int64_t, 256>, 4> partial{};
-    const size_t count = grey.size();
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        ++partial[0][grey[i]];
-        ++partial[1][grey[i + 1]];
-        ++partial[2][grey[i + 2]];
-        ++partial[3][grey[i + 3]];
-    }
-    for (; i < count; ++i) {
-        ++partial[0][grey[i]];
-    }
     std::array<int64_t, 256> histogram{};
-    for (size_t v = 0; v < histogram.size(); ++v) {
-        histogram[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
-    }
+    countLevels<0>(grey.data(), grey.size(), histogram);
     const auto [low, high] = percentLevelRange(histogram, static_cast<int64_t>(grey.size()));
     if (high - low < 8 || high - low > 160) {
         return false; // flat, or contrast enough already
